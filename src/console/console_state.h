@@ -1,0 +1,70 @@
+// The Console's own state, shared by its sources and by nothing else.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/console.h"
+
+namespace norvalix::detail {
+
+struct ConsoleState {
+    Backend* backend = nullptr;
+    ScreenImage image;
+    int row = 1;
+    int column = 1;  // 1 to 81
+    int top = 1;
+    int bottom = screen_rows;
+    std::deque<std::string> keys;  // the keyboard queue
+    std::vector<InputEvent> incoming;
+    ErrorHandler handler = nullptr;
+    bool in_handler = false;
+    bool ending = false;   // the break ending is under way
+    bool printer_echo = false;
+    bool printer_opened = false;
+    std::string printer_pending;  // echo of the operation under way
+    // Cells whose content must follow the rows when the text window scrolls (the typed line
+    // keeps the place of each character it has shown).
+    std::vector<std::pair<int, int>> tracked_cells;
+};
+
+ConsoleState& state();
+
+/// Set from signal handlers and from key intake; acted on by the break check.
+extern std::atomic<bool> break_requested;
+extern std::atomic<int> termination_signal;
+
+/// Moves what the backend delivered into the keyboard queue, acting on the events that are
+/// never queued (Ctrl-Break, Ctrl-P, termination).
+void take_input(std::vector<InputEvent>& events);
+
+/// Writes the echo of the operation under way to the printer: 0, or the error number.
+int flush_printer_echo();
+
+/// Performs a line end at the cursor.
+void line_end();
+
+/// Writes one byte of text at the cursor, wrapping first when at the past-the-end position.
+void put_byte(unsigned char byte);
+
+/// Writes text at the cursor, acting on control characters; no fit test.
+void write_text(std::string_view text);
+
+/// Performs a line end first when a text of `length` does not fit in the rest of the row.
+void fit_test(std::size_t length);
+
+/// Blanks the text window and row 25; cursor to column 1 of the window's top row.
+void blank_text_window_and_last_row();
+
+/// Presents the grid and cursor through the backend.
+void present(bool cursor_visible);
+
+/// Runs the ending that Ctrl-Break asks for; never returns.
+[[noreturn]] void break_ending();
+
+}  // namespace norvalix::detail

@@ -1,0 +1,212 @@
+// The keyboard queue, the break check, printer echo, failure routing and the end of the run.
+//
+// Whatever the backend delivers is moved into the Console's own keyboard queue each time an
+// operation runs or waits, so keys typed during a pause wait there until a key flush or a
+// prompt takes them. Ctrl-Break, Ctrl-P and a termination request never enter the queue.
+#include <atomic>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/operation.h"
+#include "console/text_file.h"
+
+namespace norvalix {
+namespace detail {
+
+std::atomic<bool> break_requested{false};
+std::atomic<int> termination_signal{0};
+
+ConsoleState& state() {
+    static ConsoleState console;
+    return console;
+}
+
+void take_input(std::vector<InputEvent>& events) {
+    auto& s = state();
+    for (const InputEvent& event : events) {
+        switch (event.kind) {
+        case InputEvent::Kind::character:
+            s.keys.emplace_back(1, static_cast<char>(event.code));
+            break;
+        case InputEvent::Kind::extended:
+            s.keys.push_back(std::string{'\0', static_cast<char>(event.code)});
+            break;
+        case InputEvent::Kind::break_request:
+            break_requested = true;
+            break;
+        case InputEvent::Kind::printer_toggle:
+            if (s.printer_echo) {
+                s.printer_echo = false;
+            } else if (s.printer_opened || s.backend->open_printer()) {
+                s.printer_opened = true;
+                s.printer_echo = true;
+            } else {
+                s.backend->bell();  // no printer was given
+            }
+            break;
+        case InputEvent::Kind::terminate:
+            termination_signal = 15;
+            break;
+        }
+    }
+    events.clear();
+}
+
+int flush_printer_echo() {
+    auto& s = state();
+    if (s.printer_pending.empty()) return 0;
+    std::string bytes;
+    bytes.swap(s.printer_pending);
+    if (!s.printer_echo || s.in_handler || s.ending) return 0;
+    switch (s.backend->write_printer(bytes)) {
+    case PrinterStatus::ok:
+    case PrinterStatus::not_configured:
+        return 0;
+    case PrinterStatus::device_full:
+        return error::out_of_paper;
+    case PrinterStatus::timed_out:
+        return error::device_timeout;
+    case PrinterStatus::failed:
+        return error::device_fault;
+    }
+    return 0;
+}
+
+void present(bool cursor_visible) {
+    auto& s = state();
+    ScreenImage image = screen_image();
+    image.cursor_visible = cursor_visible;
+    s.backend->present(image);
+}
+
+[[noreturn]] void break_ending() {
+    auto& s = state();
+    s.ending = true;
+    break_requested = false;
+    s.keys.clear();
+    write_text("*Break*");
+    line_end();
+    write_text("Hit any key to return to system");
+    s.keys.clear();
+    s.printer_pending.clear();
+    present(true);
+    while (s.keys.empty()) {
+        s.backend->collect_input(20, true, s.incoming);
+        take_input(s.incoming);
+        if (termination_signal.load() != 0) break;
+    }
+    line_end();
+    s.printer_pending.clear();
+    close_all_files();
+    throw ProgramEnd{exit_status::broken};
+}
+
+}  // namespace detail
+
+using detail::state;
+
+void attach_backend(Backend& backend) {
+    close_all_files();
+    auto& s = state();
+    s = detail::ConsoleState{};
+    s.backend = &backend;
+    s.image.cells.fill([] {
+        ScreenRow row;
+        row.fill(' ');
+        return row;
+    }());
+    detail::break_requested = false;
+    detail::termination_signal = 0;
+}
+
+Backend& current_backend() { return *state().backend; }
+
+void request_break_from_signal() noexcept { detail::break_requested = true; }
+
+void request_termination_from_signal(int signal_number) noexcept {
+    detail::termination_signal = signal_number;
+}
+
+void check_break() {
+    auto& s = state();
+    if (s.ending) return;
+    s.backend->glance_input(s.incoming);
+    if (!s.incoming.empty()) detail::take_input(s.incoming);
+    if (const int signal_number = detail::termination_signal.load(); signal_number != 0) {
+        end_program(128 + signal_number);
+    }
+    if (detail::break_requested.load()) detail::break_ending();
+}
+
+std::string poll_key() {
+    std::string key;
+    detail::perform([&] {
+        auto& s = state();
+        if (!s.keys.empty()) {
+            key = std::move(s.keys.front());
+            s.keys.pop_front();
+        }
+        return 0;
+    });
+    return key;
+}
+
+void wait_for_input(int timeout_ms) {
+    auto& s = state();
+    detail::present(false);
+    s.backend->collect_input(timeout_ms, false, s.incoming);
+    detail::take_input(s.incoming);
+}
+
+void end_program(int status) {
+    close_all_files();
+    throw ProgramEnd{status};
+}
+
+void set_error_handler(ErrorHandler handler) { state().handler = handler; }
+
+namespace {
+
+const char* standard_name(int error_number) {
+    switch (error_number) {
+    case error::illegal_function_call: return "Illegal function call";
+    case error::device_timeout: return "Device timeout";
+    case error::device_fault: return "Device fault";
+    case error::out_of_paper: return "Out of paper";
+    case error::bad_file_number: return "Bad file number";
+    case error::file_not_found: return "File not found";
+    case error::file_already_open: return "File already open";
+    case error::device_io_error: return "Device I/O error";
+    case error::input_past_end: return "Input past end of file";
+    case error::bad_file_name: return "Bad file name";
+    case error::device_unavailable: return "Device unavailable";
+    case error::permission_denied: return "Permission denied";
+    case error::disk_not_ready: return "Disk not ready";
+    case error::disk_media_error: return "Disk-media error";
+    case error::path_file_access_error: return "Path/File access error";
+    case error::path_not_found: return "Path not found";
+    default: return "Unknown error";
+    }
+}
+
+}  // namespace
+
+void route_failure(int error_number) {
+    auto& s = state();
+    if (s.in_handler || s.handler == nullptr) {
+        throw UnhandledFailure{error_number, std::string("error ") + std::to_string(error_number) +
+                                                 " (" + standard_name(error_number) +
+                                                 ") while an earlier failure was handled"};
+    }
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{s.in_handler};
+    s.in_handler = true;
+    s.handler(error_number);
+}
+
+bool printer_echo_on() { return state().printer_echo; }
+std::size_t queued_key_count() { return state().keys.size(); }
+
+}  // namespace norvalix

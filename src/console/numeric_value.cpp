@@ -1,0 +1,141 @@
+// The numeric value of a text: the number it begins with, as the menus and data files use it.
+//
+// Blanks, tabs and line feeds before the number are skipped. "&H" starts a hexadecimal
+// number, "&O" or "&" and a digit an octal one. Otherwise: a sign, digits with at most one
+// decimal point, and an exponent (E or D) that counts only when a sign or a digit follows it.
+// Blanks, tabs, line feeds and carriage returns inside the number are ignored, so "1 2" is 12
+// and the ID number "57.41.000" is 57.41.
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "console/console.h"
+
+namespace norvalix {
+namespace {
+
+bool ignored_inside(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the characters of the number one by one, stepping over the ignored ones.
+class NumberScanner {
+public:
+    explicit NumberScanner(std::string_view text, std::size_t at) : text_(text), at_(at) {}
+
+    // The next significant character, or '\0' at the end.
+    char peek() {
+        skip();
+        return at_ < text_.size() ? upper(text_[at_]) : '\0';
+    }
+    char peek_after_next() {
+        skip();
+        std::size_t i = at_ + 1;
+        while (i < text_.size() && ignored_inside(text_[i])) ++i;
+        return i < text_.size() ? upper(text_[i]) : '\0';
+    }
+    void advance() { ++at_; }
+
+private:
+    static char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+    void skip() {
+        while (at_ < text_.size() && ignored_inside(text_[at_])) ++at_;
+    }
+    std::string_view text_;
+    std::size_t at_;
+};
+
+double radix_value(NumberScanner& scan, int radix) {
+    double value = 0;
+    for (;;) {
+        const char c = scan.peek();
+        int digit = -1;
+        if (is_digit(c)) digit = c - '0';
+        else if (radix == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0 || digit >= radix) return value;
+        value = value * radix + digit;
+        scan.advance();
+    }
+}
+
+}  // namespace
+
+double numeric_value(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+    if (at >= text.size()) return 0;
+    if (const char first = text[at];
+        first != '&' && first != '+' && first != '-' && first != '.' && !is_digit(first)) {
+        return 0;
+    }
+
+    NumberScanner scan(text, at);
+    if (text[at] == '&') {
+        scan.advance();
+        const char kind = scan.peek();
+        if (kind == 'H') {
+            scan.advance();
+            return radix_value(scan, 16);
+        }
+        if (kind == 'O') {
+            scan.advance();
+            return radix_value(scan, 8);
+        }
+        if (is_digit(kind)) return radix_value(scan, 8);
+        return 0;
+    }
+
+    // Gather the number in the canonical form strtod reads.
+    std::string number;
+    if (const char c = scan.peek(); c == '+' || c == '-') {
+        number += c;
+        scan.advance();
+    }
+    bool digits = false;
+    bool point = false;
+    for (;;) {
+        const char c = scan.peek();
+        if (is_digit(c)) {
+            number += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+        scan.advance();
+    }
+    if (!digits) return 0;
+    if (const char c = scan.peek(); c == 'E' || c == 'D') {
+        const char next = scan.peek_after_next();
+        if (next == '+' || next == '-' || is_digit(next)) {
+            scan.advance();
+            std::string exponent;
+            if (next == '+' || next == '-') {
+                exponent += next;
+                scan.advance();
+            }
+            while (is_digit(scan.peek())) {
+                exponent += scan.peek();
+                scan.advance();
+            }
+            // An exponent with no digits ("1E+") is an exponent of 0.
+            bool has_digit = exponent.find_first_of("0123456789") != std::string::npos;
+            if (has_digit) number += "E" + exponent;
+        }
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::int16_t round_to_integer(double value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::nearbyint(value);  // an exact half goes to the even neighbour
+    if (rounded <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+    if (rounded >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace norvalix

@@ -1,0 +1,20 @@
+// How every Console operation runs: the break check first, then the body; a body that fails
+// returns an error number, which goes to the error handler, after which the whole operation
+// is performed again from its beginning.
+#pragma once
+
+#include "console/console.h"
+
+namespace norvalix::detail {
+
+template <class Body>
+void perform(Body&& body) {
+    for (;;) {
+        check_break();
+        const int error_number = body();
+        if (error_number == 0) return;
+        route_failure(error_number);
+    }
+}
+
+}  // namespace norvalix::detail

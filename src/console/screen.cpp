@@ -1,0 +1,196 @@
+// The screen model: printing, line ends, wrapping, scrolling, the text window and the cursor.
+//
+// Every rule acts on the grid of ConsoleState and never on the terminal; the backend only
+// shows the grid when the Console waits. Rows and columns count from 1, and the cursor column
+// may be 81: the past-the-end position of a row filled to column 80, from which the next
+// character first performs a line end (a wrap).
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/operation.h"
+
+namespace norvalix {
+namespace detail {
+namespace {
+
+constexpr unsigned char blank = ' ';
+
+void blank_row(int row) { state().image.cells[static_cast<std::size_t>(row - 1)].fill(blank); }
+
+// Scrolls the text window up by one row: its top row is lost and its bottom row becomes blank.
+void scroll_window() {
+    auto& s = state();
+    auto& cells = s.image.cells;
+    for (int r = s.top; r < s.bottom; ++r)
+        cells[static_cast<std::size_t>(r - 1)] = cells[static_cast<std::size_t>(r)];
+    blank_row(s.bottom);
+    for (auto& cell : s.tracked_cells) {
+        if (cell.first >= s.top && cell.first <= s.bottom) --cell.first;  // may leave the window
+    }
+}
+
+bool inside_window(int row) { return row >= state().top && row <= state().bottom; }
+
+void echo_to_printer(char byte) {
+    auto& s = state();
+    if (s.printer_echo) s.printer_pending += byte;
+}
+
+void control_character(unsigned char byte) {
+    auto& s = state();
+    switch (byte) {
+    case 7:
+        s.backend->bell();
+        break;
+    case 9:  // blanks up to the next tab stop: columns 9, 17, 25 ... and the past-the-end
+        do put_byte(blank);
+        while ((s.column - 1) % 8 != 0);
+        break;
+    case 10:
+    case 13:
+        line_end();
+        break;
+    case 11:
+        s.row = s.top;
+        s.column = 1;
+        break;
+    case 12:
+        for (int r = s.top; r <= s.bottom; ++r) blank_row(r);
+        s.row = s.top;
+        s.column = 1;
+        break;
+    case 28:
+        s.column = std::min(s.column + 1, std::max(s.column, screen_columns));
+        break;
+    case 29:
+        s.column = std::max(std::min(s.column, screen_columns) - 1, 1);
+        break;
+    case 30:  // up, staying inside the window (row 25 outside it comes back to its bottom)
+        if (s.row > s.bottom) s.row = s.bottom;
+        else if (s.row > s.top) --s.row;
+        break;
+    case 31:
+        if (s.row < s.bottom) ++s.row;
+        break;
+    default:
+        put_byte(byte);
+        break;
+    }
+}
+
+}  // namespace
+
+void line_end() {
+    auto& s = state();
+    echo_to_printer('\r');
+    echo_to_printer('\n');
+    if (s.row == screen_rows && !inside_window(screen_rows)) {
+        scroll_window();
+        s.row = s.bottom;
+    } else if (s.row >= s.bottom) {
+        scroll_window();
+        s.row = s.bottom;
+    } else {
+        ++s.row;
+    }
+    s.column = 1;
+}
+
+void put_byte(unsigned char byte) {
+    auto& s = state();
+    if (s.column > screen_columns) line_end();
+    s.image.cells[static_cast<std::size_t>(s.row - 1)][static_cast<std::size_t>(s.column - 1)] =
+        byte;
+    ++s.column;
+    echo_to_printer(static_cast<char>(byte));
+}
+
+void write_text(std::string_view text) {
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32) control_character(byte);
+        else put_byte(byte);
+    }
+}
+
+void fit_test(std::size_t length) {
+    auto& s = state();
+    const int room = screen_columns - s.column + 1;
+    if (length > 0 && s.column != 1 && length > static_cast<std::size_t>(room)) line_end();
+}
+
+void blank_text_window_and_last_row() {
+    auto& s = state();
+    for (int r = s.top; r <= s.bottom; ++r) blank_row(r);
+    blank_row(screen_rows);
+    s.row = s.top;
+    s.column = 1;
+}
+
+}  // namespace detail
+
+using detail::perform;
+using detail::state;
+
+void print_text(std::string_view text) {
+    perform([&] {
+        detail::fit_test(text.size());
+        detail::write_text(text);
+        return detail::flush_printer_echo();
+    });
+}
+
+void print_line(std::string_view text) {
+    perform([&] {
+        detail::fit_test(text.size());
+        detail::write_text(text);
+        detail::line_end();
+        return detail::flush_printer_echo();
+    });
+}
+
+void set_text_window(int top, int bottom) {
+    perform([&] {
+        if (top < 1 || top > bottom || bottom > screen_rows) return error::illegal_function_call;
+        auto& s = state();
+        s.top = top;
+        s.bottom = bottom;
+        s.row = top;
+        s.column = 1;
+        return 0;
+    });
+}
+
+void reset_text_window() { set_text_window(1, screen_rows); }
+
+void clear_window() {
+    perform([] {
+        detail::blank_text_window_and_last_row();
+        return 0;
+    });
+}
+
+void position_cursor(int row, int column) {
+    perform([&] {
+        const bool row_ok = (row >= state().top && row <= state().bottom) || row == screen_rows;
+        if (!row_ok || column < 1 || column > screen_columns) return error::illegal_function_call;
+        state().row = row;
+        state().column = column;
+        return 0;
+    });
+}
+
+const ScreenImage& screen_image() {
+    auto& s = state();
+    s.image.cursor_row = s.row;
+    s.image.cursor_column = std::min(s.column, screen_columns);
+    return s.image;
+}
+
+int cursor_row() { return state().row; }
+int cursor_column() { return state().column; }
+int window_top() { return state().top; }
+int window_bottom() { return state().bottom; }
+
+}  // namespace norvalix

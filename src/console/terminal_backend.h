@@ -1,0 +1,76 @@
+// The real terminal beneath the Console, driven through ncursesw.
+//
+// The 25 by 80 grid is drawn at the top left of the terminal, each byte as its code page 437
+// glyph, light grey on black. No byte of the grid ever reaches the terminal as a control
+// character: where the locale is UTF-8 every glyph is drawn as itself; elsewhere the box and
+// shading characters become the terminal's line-drawing set and the rest plain ASCII. A terminal
+// smaller than 80 by 25 shows a short notice instead, and the grid comes back when it grows.
+//
+// The terminal is in raw mode, so Ctrl-C arrives as byte 3 and Ctrl-\ as byte 28 (Ctrl-Break);
+// SIGINT still requests a break, SIGTERM and SIGHUP end the run, and a crash signal puts the
+// terminal back the way it was before the process dies.
+//
+// Only one TerminalBackend may exist at a time: the terminal, the signal handlers and the state
+// they restore belong to the process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace norvalix {
+
+class TerminalBackend final : public Backend {
+public:
+    /// Takes over the terminal: sets the locale, switches the terminal to raw mode without echo,
+    /// hides the cursor and installs the signal handlers. `printer_path` is the file or device
+    /// of printer echo (--printer); empty when there is none. Throws std::runtime_error when the
+    /// terminal cannot be set up (an unknown TERM, no terminal), and std::logic_error when
+    /// another TerminalBackend is alive.
+    explicit TerminalBackend(std::string printer_path = {});
+    ~TerminalBackend() override;
+
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    /// Whether standard input is a terminal: the program cannot run otherwise.
+    static bool stdin_is_terminal();
+
+    /// Gives the terminal back: its modes, cursor and colours as they were before the start,
+    /// and the signal handlers as they were. Then leaves what the screen showed readable in the
+    /// normal terminal: the rows of `last` from the first to the last non-blank one, each
+    /// without its trailing blanks, on standard output (nothing when the whole grid is blank),
+    /// and after them `message_for_stderr` on standard error when it is not empty. Only the
+    /// first call does anything; after it the backend draws and reads nothing.
+    void shut_down(const ScreenImage& last, std::string_view message_for_stderr = {});
+
+    void present(const ScreenImage& image) override;
+    void collect_input(int timeout_ms, bool for_key, std::vector<InputEvent>& out) override;
+    void glance_input(std::vector<InputEvent>& out) override;
+    std::int64_t hundredths_since_midnight() override;
+    void bell() override;
+    /// True whenever a printer path was given; the file is opened, for appending, on the first
+    /// call. When that open fails, the next write tries again and reports why it failed.
+    bool open_printer() override;
+    PrinterStatus write_printer(std::string_view bytes) override;
+
+private:
+    struct Terminal;  // everything that speaks curses
+
+    void read_events(int first_timeout_ms, std::vector<InputEvent>& out);
+    void redraw_after_resize();
+    void draw();
+
+    std::unique_ptr<Terminal> terminal_;
+    ScreenImage last_image_{};
+    bool shut_down_ = false;
+    std::int64_t last_look_ns_ = 0;
+    std::string printer_path_;
+    int printer_fd_ = -1;
+};
+
+}  // namespace norvalix

@@ -1,0 +1,35 @@
+// Text-file reading: two file slots, each read forward one whole line at a time.
+//
+// A line is every byte up to the next carriage return that does not directly follow a line
+// feed of the same line; a line feed right after that carriage return is skipped too. NULs are
+// dropped, a Ctrl-Z ends the readable part of the file, and a line has no length limit. Data
+// paths are written with backslashes ("qavlin\notes\intro") and read relative to the current
+// directory. Failures go to the error handler and the operation is then performed again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace norvalix {
+
+inline constexpr int file_slot_count = 2;
+
+/// Opens the file at `path` for reading in `slot` (1 or 2), from its first byte.
+void open_for_reading(int slot, std::string_view path);
+
+/// The next line of the file in `slot`. The reference stays valid until the next read of that
+/// slot; copy it to keep it. Raises error 62 when nothing is left.
+const std::string& read_file_line(int slot);
+
+/// True when nothing is left to read or the next byte is a Ctrl-Z.
+bool at_end_of_file(int slot);
+
+void close_all_files();
+
+/// Maps a data path with backslashes onto the file system ("qavlin\a\b" to "qavlin/a/b").
+std::string platform_path(std::string_view data_path);
+
+/// The error number for an `errno` of a failed open of `platform_path`.
+int open_error_number(int errno_value, const std::string& platform_path);
+
+}  // namespace norvalix

@@ -1,0 +1,114 @@
+// The entry point: reads the command line, takes over the terminal and runs the screens from
+// start-up until the program ends, then gives the terminal back in one place whatever the
+// way out.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/terminal_backend.h"
+#include "screens/screen_id.h"
+#include "screens/state.h"
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: norvalix [--data-dir DIR] [--printer PATH]\n"
+    "       norvalix --help | --version\n"
+    "\n"
+    "The demonstration edition of a reference work on the feeding relations of insects\n"
+    "and their kin, shown in an 80 by 25 terminal. The data tree qavlin/ is read from\n"
+    "the current directory, or from DIR.\n"
+    "\n"
+    "  --data-dir DIR   change to DIR (the directory that holds qavlin/) first\n"
+    "  --printer PATH   the file or device that printer echo (Ctrl-P) appends to\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Keys: a digit and ENTER at a menu; ENTER for more and 0 to return in a file;\n"
+    "Ctrl-\\ (Ctrl-Break) ends the program; Ctrl-P switches printer echo on and off.\n"
+    "\n"
+    "Exit status: 0 after the main menu's last item, 1 after a fatal error or a missing\n"
+    "entry, 130 after Ctrl-Break, 2 when the program cannot start.\n";
+
+struct Options {
+    std::string data_dir;
+    std::string printer;
+};
+
+[[noreturn]] void refuse(const std::string& message) {
+    std::fprintf(stderr, "norvalix: %s\nTry 'norvalix --help'.\n", message.c_str());
+    std::exit(norvalix::exit_status::cannot_start);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) refuse(std::string(arg) + " needs a value");
+            into = argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::printf("norvalix %s\n", NORVALIX_VERSION);
+            std::exit(0);
+        } else if (arg == "--data-dir") {
+            value(options.data_dir);
+        } else if (arg.starts_with("--data-dir=")) {
+            options.data_dir = std::string(arg.substr(11));
+        } else if (arg == "--printer") {
+            value(options.printer);
+        } else if (arg.starts_with("--printer=")) {
+            options.printer = std::string(arg.substr(10));
+        } else {
+            refuse("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace norvalix;
+    const Options options = parse(argc, argv);
+    if (!options.data_dir.empty() && ::chdir(options.data_dir.c_str()) != 0) {
+        refuse("cannot change to '" + options.data_dir + "': " + std::strerror(errno));
+    }
+    if (!TerminalBackend::stdin_is_terminal()) {
+        std::fprintf(stderr,
+                     "norvalix: standard input is not a terminal; run it in a terminal of "
+                     "80 by 25 or more.\n");
+        return exit_status::cannot_start;
+    }
+
+    int status = exit_status::failed;
+    std::string message;
+    try {
+        TerminalBackend terminal(options.printer);
+        attach_backend(terminal);
+        reset_program_state();
+        try {
+            run_screens(ScreenId::start_up);
+        } catch (const ProgramEnd& end) {
+            status = end.status;
+        } catch (const UnhandledFailure& failure) {
+            message = "norvalix: " + failure.message;
+        } catch (const std::exception& failure) {
+            message = std::string("norvalix: ") + failure.what();
+        }
+        terminal.shut_down(screen_image(), message);
+    } catch (const std::exception& failure) {  // the terminal could not be taken over
+        std::fprintf(stderr, "norvalix: %s\n", failure.what());
+        return exit_status::cannot_start;
+    }
+    return status;
+}
