@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <array>
@@ -17,11 +18,13 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -175,6 +178,49 @@ std::atomic<bool> g_instance_alive{false};
 // Crash handlers run on their own stack, so that a stack overflow is restored from too.
 alignas(16) char g_alternate_stack[64 * 1024];
 
+// The screen as text for the normal terminal once the program has let go of it: the rows from
+// the first to the last non-blank one, each without its trailing blanks, in UTF-8 or, in other
+// locales, in the ASCII look-alikes. Nothing at all for a blank screen.
+constexpr std::size_t max_screen_text = screen_rows * (screen_columns * 3 + 1);
+
+std::size_t render_screen_text(const ScreenImage& image, bool utf8, char* out) {
+    const auto blank = [](unsigned char b) { return b == 0 || b == 32 || b == 255; };
+    int last_row = -1;
+    for (int r = 0; r < screen_rows; ++r) {
+        const ScreenRow& row = image.cells[static_cast<std::size_t>(r)];
+        if (!std::all_of(row.begin(), row.end(), blank)) last_row = r;
+    }
+    std::size_t length = 0;
+    for (int r = 0; r <= last_row; ++r) {
+        const ScreenRow& row = image.cells[static_cast<std::size_t>(r)];
+        const auto end = std::find_if_not(row.rbegin(), row.rend(), blank).base();
+        for (auto it = row.begin(); it != end; ++it) {
+            if (utf8) {
+                const std::string_view glyph = cp437_utf8(*it);
+                std::memcpy(out + length, glyph.data(), glyph.size());
+                length += glyph.size();
+            } else {
+                out[length++] = ascii_substitutes[*it];
+            }
+        }
+        out[length++] = '\n';
+    }
+    return length;
+}
+
+// The text of the last image presented, kept ready for a crash, which has no time to make it:
+// two copies, so that the handler always finds a whole one while the other is being written.
+char g_crash_text[2][max_screen_text];
+std::size_t g_crash_text_length[2] = {0, 0};
+std::atomic<int> g_crash_text_ready{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void keep_for_crash(const ScreenImage& image, bool utf8) {
+    const int spare = 1 - g_crash_text_ready.load(std::memory_order_relaxed);
+    g_crash_text_length[spare] = render_screen_text(image, utf8, g_crash_text[spare]);
+    g_crash_text_ready.store(spare, std::memory_order_release);
+}
+
 void write_all(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = write(fd, bytes, length);
@@ -185,15 +231,16 @@ void write_all(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-void restore_terminal_from_signal() {
-    if (g_restore_armed == 0) return;
-    g_restore_armed = 0;
-    if (g_tty_out_fd >= 0) write_all(g_tty_out_fd, g_restore_bytes, g_restore_length);
-    if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
-}
-
+// A crash: the terminal's modes, cursor and colours back as they were, the last screen left
+// readable on standard output, then the default action of the signal (a core, as a rule).
 void on_crash_signal(int signal_number) {
-    restore_terminal_from_signal();
+    if (g_restore_armed != 0) {
+        g_restore_armed = 0;
+        if (g_tty_out_fd >= 0) write_all(g_tty_out_fd, g_restore_bytes, g_restore_length);
+        if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
+        const int ready = g_crash_text_ready.load(std::memory_order_acquire);
+        write_all(STDOUT_FILENO, g_crash_text[ready], g_crash_text_length[ready]);
+    }
     signal(signal_number, SIG_DFL);
     raise(signal_number);  // delivered with the default action once the handler returns
 }
@@ -521,26 +568,8 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
         printer_fd_ = -1;
     }
 
-    // The screen as text, in the terminal's own encoding.
-    const auto blank = [](unsigned char b) { return b == 0 || b == 32 || b == 255; };
-    int last_row = -1;
-    for (int r = 0; r < screen_rows; ++r) {
-        const ScreenRow& row = last.cells[static_cast<std::size_t>(r)];
-        if (!std::all_of(row.begin(), row.end(), blank)) last_row = r;
-    }
-    std::string text;
-    for (int r = 0; r <= last_row; ++r) {
-        const ScreenRow& row = last.cells[static_cast<std::size_t>(r)];
-        const auto end = std::find_if_not(row.rbegin(), row.rend(), blank).base();
-        for (auto it = row.begin(); it != end; ++it) {
-            if (t.utf8) {
-                text += cp437_utf8(*it);
-            } else {
-                text += ascii_substitutes[*it];
-            }
-        }
-        text += '\n';
-    }
+    std::string text(max_screen_text, '\0');
+    text.resize(render_screen_text(last, t.utf8, text.data()));
     if (!text.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
@@ -559,6 +588,7 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
 void TerminalBackend::present(const ScreenImage& image) {
     if (shut_down_) return;
     last_image_ = image;
+    keep_for_crash(image, terminal_->utf8);
     draw();
 }
 

@@ -8,7 +8,8 @@
 //
 // The terminal is in raw mode, so Ctrl-C arrives as byte 3 and Ctrl-\ as byte 28 (Ctrl-Break);
 // SIGINT still requests a break, SIGTERM and SIGHUP end the run, and a crash signal puts the
-// terminal back the way it was before the process dies.
+// terminal back the way it was, and the last screen presented on standard output as text,
+// before the process dies.
 //
 // Only one TerminalBackend may exist at a time: the terminal, the signal handlers and the state
 // they restore belong to the process.
