@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@
 #include "screens/screen_id.h"
 #include "screens/startup.h"
 #include "screens/state.h"
+
+namespace norvalix {
+/// Screens print by name in test failures.
+inline void PrintTo(ScreenId id, std::ostream* out) { *out << screen_name(id); }
+}  // namespace norvalix
 
 namespace norvalix::testing {
 

@@ -59,6 +59,8 @@ public:
     const std::string& printed() const { return printer_; }
     void attach_printer(bool present) { printer_present_ = present; }
     void fail_printer_writes(int count, PrinterStatus status);
+    /// Forgets every key not yet delivered.
+    void clear_schedule() { schedule_.clear(); }
     /// Whether a key remains to be delivered.
     bool keys_pending() const { return !schedule_.empty(); }
 

@@ -36,7 +36,12 @@ public:
         while (i < text_.size() && ignored_inside(text_[i])) ++i;
         return i < text_.size() ? upper(text_[i]) : '\0';
     }
-    void advance() { ++at_; }
+    // Steps over the next significant character (blanks before it first, so that "1E +2"
+    // steps over the sign and not over the blank).
+    void advance() {
+        skip();
+        ++at_;
+    }
 
 private:
     static char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }

@@ -26,7 +26,10 @@ void scroll_window() {
         cells[static_cast<std::size_t>(r - 1)] = cells[static_cast<std::size_t>(r)];
     blank_row(s.bottom);
     for (auto& cell : s.tracked_cells) {
-        if (cell.first >= s.top && cell.first <= s.bottom) --cell.first;  // may leave the window
+        // A cell on the top row leaves the window and is no longer shown anywhere: row 0 says
+        // so. Moving it to the row above would let the editor write over a row outside.
+        if (cell.first == s.top) cell.first = 0;
+        else if (cell.first > s.top && cell.first <= s.bottom) --cell.first;
     }
 }
 

@@ -24,7 +24,7 @@ bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(
 
 // The line being typed, its edit position and the cells on which it is shown.
 // tracked_cells[i] is the cell of character i; the last entry is where the next character
-// would go (the cell after the text).
+// would go (the cell after the text). A cell that scrolled out of the window has row 0.
 class LineEditor {
 public:
     LineEditor() {
@@ -69,24 +69,17 @@ public:
         return false;
     }
 
-    void place_cursor_after_text() {
-        auto& s = state();
-        s.row = s.tracked_cells.back().first;
-        s.column = s.tracked_cells.back().second;
-    }
-
-    void place_cursor_at_edit() {
-        auto& s = state();
-        auto [row, column] = s.tracked_cells[edit_];
-        if (row < 1) {  // scrolled out of sight: the cursor waits at the window's top
-            row = s.top;
-            column = 1;
-        }
-        s.row = row;
-        s.column = column;
-    }
+    void place_cursor_after_text() { place_cursor_on(state().tracked_cells.back()); }
+    void place_cursor_at_edit() { place_cursor_on(state().tracked_cells[edit_]); }
 
 private:
+    static void place_cursor_on(std::pair<int, int> cell) {
+        auto& s = state();
+        if (cell.first < 1) cell = {s.top, 1};  // scrolled out of sight: the window's top
+        s.row = cell.first;
+        s.column = cell.second;
+    }
+
     void type(char c) {
         const std::size_t old_length = text_.size();
         const bool replaces = !insert_ && edit_ < old_length;
@@ -208,7 +201,8 @@ std::string read_typed_line(std::string_view prompt) {
         }
         editor.place_cursor_after_text();
         result = editor.text();
-        s.printer_pending += result;
+        // The printer gets the finished line, not the echo of every edit made on the way.
+        s.printer_pending = result;
         detail::line_end();
         return detail::flush_printer_echo();
     });

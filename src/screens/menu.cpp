@@ -46,13 +46,11 @@ void pause(int seconds) {
     }
 }
 
-void print_pieces(const MenuRow& row) {
-    if (row.empty()) {
-        print_line();
-        return;
-    }
+void print_pieces(const MenuRow& row, bool line_end) {
     for (std::size_t i = 0; i + 1 < row.size(); ++i) print_text(shared_text(row[i]));
-    print_line(shared_text(row.back()));
+    const std::string_view last = row.empty() ? std::string_view() : shared_text(row.back());
+    if (line_end) print_line(last);
+    else print_text(last);
 }
 
 void draw_menu(const MenuDefinition& menu) {

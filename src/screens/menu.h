@@ -53,7 +53,8 @@ std::int16_t choice_prompt(int highest, bool reset_window);
 /// Prints the notice on row 25 in the given form and pauses 5 seconds.
 void automated_step(NoticeForm form, std::string_view notice = automation_notice);
 
-/// Prints a row made of pieces, the last with a line end.
-void print_pieces(const MenuRow& row);
+/// Prints a row made of pieces, each with its own fit test; the last with a line end unless
+/// `line_end` is false.
+void print_pieces(const MenuRow& row, bool line_end = true);
 
 }  // namespace norvalix

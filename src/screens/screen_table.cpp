@@ -7,7 +7,14 @@
 #include "screens/screen_id.h"
 #include "screens/startup.h"
 #include "screens/top_menus.h"
-#include "sections/in_preparation.h"
+#include "sections/animals.h"
+#include "sections/biological_controls.h"
+#include "sections/environmental_impact.h"
+#include "sections/insects.h"
+#include "sections/plants.h"
+#include "viewer/commercial_displays.h"
+#include "viewer/id_entry_display.h"
+#include "viewer/numbered_section_viewer.h"
 #include "viewer/entry_viewer.h"
 
 namespace norvalix {
@@ -27,33 +34,33 @@ constexpr std::array<ScreenEntry, static_cast<std::size_t>(ScreenId::count_)> sc
     {ScreenId::expanding_menu, "expanding_menu", expanding_menu},
     {ScreenId::interactive_viewer, "interactive_viewer", interactive_viewer},
     {ScreenId::automated_viewer, "automated_viewer", automated_viewer},
-    {ScreenId::numbered_section_viewer, "numbered_section_viewer", section_in_preparation},
-    {ScreenId::id_entry_display, "id_entry_display", section_in_preparation},
-    {ScreenId::commercial_list_display, "commercial_list_display", section_in_preparation},
-    {ScreenId::commercial_entry_display, "commercial_entry_display", section_in_preparation},
-    {ScreenId::insects_menu, "insects_menu", section_in_preparation},
-    {ScreenId::id_numbers_menu, "id_numbers_menu", section_in_preparation},
-    {ScreenId::scientific_names_index, "scientific_names_index", section_in_preparation},
-    {ScreenId::common_names_index, "common_names_index", section_in_preparation},
-    {ScreenId::taxonomic_index_tour, "taxonomic_index_tour", section_in_preparation},
-    {ScreenId::environmental_impact_menu, "environmental_impact_menu", section_in_preparation},
-    {ScreenId::impact_on_materials, "impact_on_materials", section_in_preparation},
-    {ScreenId::impact_on_plants, "impact_on_plants", section_in_preparation},
-    {ScreenId::impact_on_animals, "impact_on_animals", section_in_preparation},
-    {ScreenId::medical_veterinary_threat, "medical_veterinary_threat", section_in_preparation},
-    {ScreenId::plants_menu, "plants_menu", section_in_preparation},
-    {ScreenId::plants_alphabetical_index, "plants_alphabetical_index", section_in_preparation},
-    {ScreenId::plants_letter_list, "plants_letter_list", section_in_preparation},
-    {ScreenId::botanical_groups_list, "botanical_groups_list", section_in_preparation},
-    {ScreenId::agricultural_groups, "agricultural_groups", section_in_preparation},
-    {ScreenId::animals_menu, "animals_menu", section_in_preparation},
-    {ScreenId::mammals_menu, "mammals_menu", section_in_preparation},
-    {ScreenId::biological_controls_menu, "biological_controls_menu", section_in_preparation},
-    {ScreenId::pathogens_menu, "pathogens_menu", section_in_preparation},
-    {ScreenId::vertebrates_predators_menu, "vertebrates_predators_menu", section_in_preparation},
-    {ScreenId::birds_predators_menu, "birds_predators_menu", section_in_preparation},
-    {ScreenId::commercial_menu, "commercial_menu", section_in_preparation},
-    {ScreenId::commercial_organisms_menu, "commercial_organisms_menu", section_in_preparation},
+    {ScreenId::numbered_section_viewer, "numbered_section_viewer", numbered_section_viewer},
+    {ScreenId::id_entry_display, "id_entry_display", id_entry_display},
+    {ScreenId::commercial_list_display, "commercial_list_display", commercial_list_display},
+    {ScreenId::commercial_entry_display, "commercial_entry_display", commercial_entry_display},
+    {ScreenId::insects_menu, "insects_menu", insects_menu},
+    {ScreenId::id_numbers_menu, "id_numbers_menu", id_numbers_menu},
+    {ScreenId::scientific_names_index, "scientific_names_index", scientific_names_index},
+    {ScreenId::common_names_index, "common_names_index", common_names_index},
+    {ScreenId::taxonomic_index_tour, "taxonomic_index_tour", taxonomic_index_tour},
+    {ScreenId::environmental_impact_menu, "environmental_impact_menu", environmental_impact_menu},
+    {ScreenId::impact_on_materials, "impact_on_materials", impact_on_materials},
+    {ScreenId::impact_on_plants, "impact_on_plants", impact_on_plants},
+    {ScreenId::impact_on_animals, "impact_on_animals", impact_on_animals},
+    {ScreenId::medical_veterinary_threat, "medical_veterinary_threat", medical_veterinary_threat},
+    {ScreenId::plants_menu, "plants_menu", plants_menu},
+    {ScreenId::plants_alphabetical_index, "plants_alphabetical_index", plants_alphabetical_index},
+    {ScreenId::plants_letter_list, "plants_letter_list", plants_letter_list},
+    {ScreenId::botanical_groups_list, "botanical_groups_list", botanical_groups_list},
+    {ScreenId::agricultural_groups, "agricultural_groups", agricultural_groups},
+    {ScreenId::animals_menu, "animals_menu", animals_menu},
+    {ScreenId::mammals_menu, "mammals_menu", mammals_menu},
+    {ScreenId::biological_controls_menu, "biological_controls_menu", biological_controls_menu},
+    {ScreenId::pathogens_menu, "pathogens_menu", pathogens_menu},
+    {ScreenId::vertebrates_predators_menu, "vertebrates_predators_menu", vertebrates_predators_menu},
+    {ScreenId::birds_predators_menu, "birds_predators_menu", birds_predators_menu},
+    {ScreenId::commercial_menu, "commercial_menu", commercial_menu},
+    {ScreenId::commercial_organisms_menu, "commercial_organisms_menu", commercial_organisms_menu},
 }};
 
 constexpr bool table_in_order() {

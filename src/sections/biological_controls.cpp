@@ -1,0 +1,187 @@
+// Biological controls: pathogens, commensals and parasitic worms; insects and their kin as
+// parasites and predators; vertebrates as predators; and the organisms sold commercially,
+// with their North American suppliers.
+#include "sections/biological_controls.h"
+
+#include "screens/menu.h"
+#include "screens/state.h"
+
+namespace norvalix {
+
+ScreenId biological_controls_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"BIOLOGICAL CONTROLS OF INSECTS AND THEIR KIN"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Pathogens/Commensals & Parasitic Worms (specified)"},
+                 {"2) Insects and their kin as Parasites/Predators"},
+                 {"3) Vertebrates as Predators (specified)"},
+                 {},
+                 {"4) Commercially Available Organisms & their North American Suppliers "},
+                 {},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"5) Return to Start of Program."}},
+    };
+    draw_menu(menu);
+    switch (choice_prompt(5, true)) {
+    case 1: return ScreenId::pathogens_menu;
+    case 2:
+        current_file = "qavlin\\parapred\\insctpp0";
+        return ScreenId::interactive_viewer;
+    case 3:
+        visit.vertebrates = 1;
+        return ScreenId::vertebrates_predators_menu;
+    case 4: return ScreenId::commercial_menu;
+    default: return ScreenId::main_menu;
+    }
+}
+
+ScreenId pathogens_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"PATHOGENS/COMMENSALS & PARASITIC WORMS OF INSECTS AND THEIR KIN"},
+                 {"(Text entries marked with ", quote, "?", quote,
+                  " are typically commensal, not pathogenic, to host.)"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Viruses"},
+                 {"2) Bacteria, Rickettsias, etc."},
+                 {"3) Fungi"},
+                 {"4) Protozoans"},
+                 {},
+                 {"5) Nematodes & Other Worms"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"6) Return to Index to Biological Controls."}},
+    };
+    struct Section {
+        const char* file;
+        const char* number;
+    };
+    static constexpr Section sections[] = {
+        {"qavlin\\pathworm\\viruses", "16"},  {"qavlin\\pathworm\\bactrick", "22"},
+        {"qavlin\\pathworm\\fungi", "14"},    {"qavlin\\pathworm\\protozoa", "53"},
+        {"qavlin\\pathworm\\worms", "37"},
+    };
+    draw_menu(menu);
+    const int picked = choice_prompt(6, true);
+    if (picked == 6) return ScreenId::biological_controls_menu;
+    current_file = sections[picked - 1].file;
+    answer = sections[picked - 1].number;  // the typed answer gives way to the section number
+    return ScreenId::numbered_section_viewer;
+}
+
+ScreenId vertebrates_predators_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"VERTEBRATES AS PREDATORS OF INSECTS AND THEIR KIN"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Freshwater Fish feeding on Macroscopic Invertebrates"},
+                 {"2) Amphibians feeding on Invertebrates"},
+                 {"3) Reptiles feeding on Invertebrates"},
+                 {"4) Birds as Predators (specified)"},
+                 {"5) Mammals feeding on Invertebrates"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"6) Return to Index to Biological Controls."}},
+    };
+    draw_menu(menu);
+    automated_step(NoticeForm::b);
+    if (visit.vertebrates == 2) return ScreenId::biological_controls_menu;
+    visit.vertebrates = 2;
+    visit.birds = 1;
+    return ScreenId::birds_predators_menu;
+}
+
+ScreenId birds_predators_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"BIRDS AS PREDATORS OF INSECTS AND THEIR KIN"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Insects and their Terrestrial/Freshwater Kin as Notable Prey of Birds"},
+                 {},
+                 {"2) Birds that Feed Primarily on Invertebrates"},
+                 {"3) Birds that Feed on Invertebrates and Plant Matter"},
+                 {"4) Birds that Feed on Invertebrates and Typically Small Vertebrates"},
+                 {"5) Birds that Feed on Invertebrates, Typically Small Vertebrates, & Plant "
+                  "Matter"},
+                 {"6) Birds that Feed on Invertebrates, Vertebrates, Plant Matter, & Waste "
+                  "Matter"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"7) Return to Index to ", quote, "Vertebrates as Predators", quote, "."}},
+    };
+    draw_menu(menu);
+    automated_step(NoticeForm::b);
+    if (visit.birds == 2) return ScreenId::vertebrates_predators_menu;
+    visit.birds = 2;
+    current_file = "qavlin\\parapred\\birdprd1";
+    return ScreenId::automated_viewer;
+}
+
+ScreenId commercial_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"COMMERCIALLY AVAILABLE BIO. CONTROL ORGANISMS AND THEIR NORTH AMERICAN "
+                  "SUPPLIERS"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Biological Control Organisms Commercially Available"},
+                 {"2) North American Suppliers of Biological Control Organisms"},
+                 {},
+                 {"3) Notes (Please read first.)"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"4) Return to Index to Biological Controls."}},
+    };
+    draw_menu(menu);
+    switch (choice_prompt(4, true)) {
+    case 1:
+        visit.organisms_tour = 1;
+        return ScreenId::commercial_organisms_menu;
+    case 2:
+        visit.suppliers = 1;
+        current_file = "qavlin\\bctrade\\bcsups.lst";
+        return ScreenId::commercial_list_display;
+    case 3:
+        current_file = "qavlin\\bctrade\\bctrade.gen";
+        return ScreenId::interactive_viewer;
+    default: return ScreenId::biological_controls_menu;
+    }
+}
+
+ScreenId commercial_organisms_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"BIOLOGICAL CONTROL ORGANISMS COMMERCIALLY AVAILABLE"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Vs. Weeds"},
+                 {"2) Vs. Insect Pests in Filth/Soil/Water"},
+                 {"3) Vs. Caterpillars on/in Crops"},
+                 {"4) Vs. Various (Other) Pests on/in Crops"},
+                 {"5) Vs. Pests in Stored Products"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"6) Return to Selection of Commercial Biological Control Topics."}},
+    };
+    // The tour steps through the organism list files from the last item to the first.
+    static constexpr const char* lists[] = {
+        "qavlin\\bctrade\\bcorgs5.lst", "qavlin\\bctrade\\bcorgs4.lst",
+        "qavlin\\bctrade\\bcorgs3.lst", "qavlin\\bctrade\\bcorgs2.lst",
+        "qavlin\\bctrade\\bcorgs1.lst",
+    };
+    draw_menu(menu);
+    automated_step(NoticeForm::b);
+    const int state = visit.organisms_tour;
+    if (state < 1 || state > 5) return ScreenId::commercial_menu;  // 7: the way back
+    visit.organisms_tour = static_cast<std::int16_t>(state + 1);
+    current_file = lists[state - 1];
+    return ScreenId::commercial_list_display;
+}
+
+}  // namespace norvalix

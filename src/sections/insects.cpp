@@ -1,0 +1,193 @@
+// Insects and their kin: the indexes to the insects themselves. The index by ID numbers is a
+// dead end in this edition; the two alphabetical indexes show one index file each; the
+// taxonomic index runs a tour from the list of orders down to two ID-number entries.
+#include "sections/insects.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/text_file.h"
+#include "screens/menu.h"
+#include "screens/state.h"
+#include "viewer/list_pages.h"
+
+namespace norvalix {
+namespace {
+
+constexpr std::string_view wanted_family = "57.41.000";
+constexpr std::size_t id_length = 9;
+
+// The family line found by the family search, kept for the title of the family entry list.
+std::string family_line;
+
+// The last `count` characters of a text, or the whole text when it is shorter.
+std::string_view last_characters(std::string_view text, std::size_t count) {
+    return text.size() > count ? text.substr(text.size() - count) : text;
+}
+
+// An automated alphabetical index: shows its menu, then its file on the way in, and goes back
+// to the insects menu on the way back.
+ScreenId alphabetical_index(const char* title, const char* letter_row, std::int16_t& flag,
+                            const char* file) {
+    const MenuDefinition menu{
+        .rows = {{title},
+                 {double_rule_piece},
+                 {},
+                 {letter_row},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"0) Return to List of Indexes to Insects and their kin."}},
+    };
+    draw_menu(menu);
+    automated_step(NoticeForm::a);
+    if (flag == 2) return ScreenId::insects_menu;
+    flag = 2;
+    current_file = file;
+    return ScreenId::automated_viewer;
+}
+
+// The order list and the family list: title, a line not shown, then every line as stored.
+void show_list_file(const char* file) {
+    current_file = file;
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    open_for_reading(1, current_file);
+    line_counter = 0;
+    title_line = read_file_line(1);
+    print_line(title_line);
+    skipped_line = read_file_line(1);
+    print_line(double_rule);
+    position_cursor(23, 1);
+    print_line(double_rule);
+    print_list_pages({.top = 4, .bottom = 22, .page_lines = 18, .page_end = NoticeForm::c});
+    reset_text_window();
+    pause(5);  // no notice: row 25 keeps the one of the last page end, if any
+}
+
+void family_search() {
+    current_file = "qavlin\\fams\\57fams";
+    open_for_reading(1, current_file);
+    title_line = read_file_line(1);
+    skipped_line = read_file_line(1);
+    for (;;) {
+        if (at_end_of_file(1)) {
+            close_all_files();
+            end_program(exit_status::failed);  // silently, the family list still shown
+        }
+        current_line = read_file_line(1);
+        if (!current_line.empty() && last_characters(current_line, id_length) == wanted_family)
+            break;
+    }
+    close_all_files();
+    family_line = current_line;
+}
+
+void family_entry_list() {
+    current_file = "qavlin\\ord57\\5741";
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    // The title: the family's ID number, two blanks, and the name before the separator.
+    if (family_line.size() < id_length + 1) route_failure(error::illegal_function_call);
+    print_text(last_characters(family_line, id_length));
+    print_text("  ");
+    print_line(std::string_view(family_line).substr(
+        0, family_line.size() >= id_length + 1 ? family_line.size() - id_length - 1 : 0));
+    print_line(double_rule);
+    position_cursor(23, 1);
+    print_line(double_rule);
+    line_counter = 0;
+    set_text_window(4, 22);
+    open_for_reading(1, current_file);
+    print_list_pages({.top = 4,
+                      .bottom = 22,
+                      .page_lines = 18,
+                      .page_end = NoticeForm::c,
+                      .shown = [](const std::string& line) {
+                          return !line.empty() && numeric_value(line) != 0;
+                      },
+                      .print = [](const std::string& line) {
+                          // The name from position 12, a blank, then the ID number.
+                          const std::string_view text = line;
+                          print_text(text.size() >= 12 ? text.substr(11) : std::string_view());
+                          print_text(" ");
+                          print_line(text.substr(0, id_length));
+                      }});
+}
+
+}  // namespace
+
+ScreenId insects_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"INSECTS AND THEIR KIN"},
+                 {double_rule_piece},
+                 {},
+                 {"1) Insects and their kin by ID Numbers"},
+                 {"2) Taxonomic Index"},
+                 {"3) Alphabetical Index to Scientific Names"},
+                 {"4) Alphabetical Index to Common Names"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"5) Return to Start of Program."}},
+    };
+    draw_menu(menu);
+    switch (choice_prompt(5, true)) {
+    case 1: return ScreenId::id_numbers_menu;
+    case 2: return ScreenId::taxonomic_index_tour;
+    case 3:
+        visit.scientific_names = 1;
+        return ScreenId::scientific_names_index;
+    case 4:
+        visit.common_names = 1;
+        return ScreenId::common_names_index;
+    default: return ScreenId::main_menu;
+    }
+}
+
+ScreenId id_numbers_menu() {
+    static const MenuDefinition menu{
+        .rows = {{"INSECTS AND THEIR KIN BY ID NUMBERS"},
+                 {double_rule_piece},
+                 {},
+                 {"01.00.000 - 61.99.999) ID Numbers of Insects and their kin"},
+                 {},
+                 {single_rule_piece},
+                 {},
+                 {"0) Return to List of Indexes to Insects and their kin."}},
+        .closing_row = 23,
+    };
+    draw_menu(menu);
+    position_cursor(25, 1);
+    print_pieces({"DEMO ", quote, "DEAD END", quote, ":  AUTOMATED RETURN"}, false);
+    pause(5);
+    return ScreenId::insects_menu;
+}
+
+ScreenId scientific_names_index() {
+    return alphabetical_index("ALPHABETICAL INDEX TO SCIENTIFIC NAMES OF INSECTS AND THEIR KIN",
+                              "a - z) First Letter in Scientific Name", visit.scientific_names,
+                              "qavlin\\azsci\\asci");
+}
+
+ScreenId common_names_index() {
+    return alphabetical_index("ALPHABETICAL INDEX TO COMMON NAMES OF INSECTS AND THEIR KIN",
+                              "a - z) First Letter in Common Name", visit.common_names,
+                              "qavlin\\azcom\\acom");
+}
+
+ScreenId taxonomic_index_tour() {
+    show_list_file("qavlin\\fams\\ords");
+    show_list_file("qavlin\\fams\\57fams");
+    family_search();
+    family_entry_list();
+    reset_text_window();
+    automated_step(NoticeForm::a);
+    answer = "57.41.001";
+    visit.id_entry = 1;
+    return ScreenId::id_entry_display;
+}
+
+}  // namespace norvalix

@@ -1,0 +1,173 @@
+// The commercial catalogue: the lists of organisms sold for biological control and of their
+// suppliers, and the entries of both. An entry begins with a header line "#" and its number;
+// its body runs to the next line that begins with "#". A body line "bc" followed by a number
+// from position 6 is a reference: it is shown as the line with that number in the reference
+// list file of the other kind (suppliers for an organism, organisms for a supplier). That
+// file is read forward once per entry, never rewound, so an entry's references stand in
+// ascending order.
+#include "viewer/commercial_displays.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/text_file.h"
+#include "screens/menu.h"
+#include "screens/state.h"
+#include "viewer/heading_codes.h"
+#include "viewer/list_pages.h"
+
+namespace norvalix {
+namespace {
+
+constexpr std::string_view supplier_list = "qavlin\\bctrade\\bcsups.lst";
+constexpr std::string_view organism_list_1 = "qavlin\\bctrade\\bcorgs1.lst";
+constexpr std::string_view organism_references = "qavlin\\bctrade\\bcorgs.lst";
+constexpr std::string_view supplier_entries = "qavlin\\bctrade\\bcsups1";
+constexpr std::string_view organism_entries = "qavlin\\bctrade\\bcorgs1";
+constexpr std::int16_t tour_entry = 20;
+constexpr int entry_page_lines = 18;
+
+struct OrganismGroup {
+    std::string_view file;
+    std::string_view name;
+};
+constexpr OrganismGroup organism_groups[] = {
+    {"qavlin\\bctrade\\bcorgs5.lst", "VS. PESTS IN STORED PRODUCTS"},
+    {"qavlin\\bctrade\\bcorgs4.lst", "VS. VARIOUS PESTS ON/IN CROPS"},
+    {"qavlin\\bctrade\\bcorgs3.lst", "VS. CATERPILLARS ON/IN CROPS"},
+    {"qavlin\\bctrade\\bcorgs2.lst", "VS. INSECT PESTS IN FILTH/SOIL/WATER"},
+    {"qavlin\\bctrade\\bcorgs1.lst", "VS. WEEDS"},
+};
+
+std::string list_title() {
+    if (current_file == supplier_list)
+        return "NORTH AMERICAN SUPPLIERS OF BIOLOGICAL CONTROL ORGANISMS";
+    std::string title = "COMMERCIALLY AVAILABLE BIOLOGICAL CONTROLS ";
+    for (const OrganismGroup& group : organism_groups) {
+        if (current_file == group.file) title += group.name;
+    }
+    return title;
+}
+
+// State of the entry display: the reference list file and the last reference resolved.
+std::string second_file;
+std::int16_t reference_number = 0;
+std::int16_t reference_line_number = 0;
+
+bool is_supplier_entry() { return current_file.starts_with("qavlin\\bctrade\\bcsups"); }
+
+std::string upper_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string_view from_position(std::string_view text, std::size_t position) {
+    return text.size() >= position ? text.substr(position - 1) : std::string_view();
+}
+
+void find_entry() {
+    for (;;) {  // no end-of-file test: a missing entry reads past the end (error 62)
+        current_line = read_file_line(1);
+        if (current_line.empty() || current_line[0] != '#') continue;
+        if (numeric_value(std::string_view(current_line).substr(1)) == choice) return;
+    }
+}
+
+// Replaces a reference line by the line it points to, reading file 2 forward.
+void resolve_reference() {
+    reference_number = round_to_integer(numeric_value(from_position(current_line, 6)));
+    do {
+        current_line = read_file_line(2);
+        reference_line_number = round_to_integer(numeric_value(current_line));
+    } while (reference_number > reference_line_number);
+}
+
+}  // namespace
+
+ScreenId commercial_list_display() {
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    print_line(list_title());
+    print_line(double_rule);
+    print_line();
+    position_cursor(24, 1);
+    print_line(double_rule);
+    set_text_window(4, 23);
+    open_for_reading(1, current_file);
+    line_counter = 0;
+    print_list_pages({.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::b});
+    pause(5);  // no notice: row 25 keeps the one of the last page end, if any
+    reset_text_window();
+    if (current_file == supplier_list) {
+        choice = tour_entry;
+        current_file = supplier_entries;
+        return ScreenId::commercial_entry_display;
+    }
+    if (current_file == organism_list_1) {
+        choice = tour_entry;
+        current_file = organism_entries;
+        return ScreenId::commercial_entry_display;
+    }
+    return ScreenId::commercial_organisms_menu;
+}
+
+ScreenId commercial_entry_display() {
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    position_cursor(1, 1);
+    print_line("(Searching...please wait.)");
+    print_line(double_rule);
+    position_cursor(23, 1);
+    print_line(double_rule);
+    set_text_window(1, 1);
+    const bool supplier = is_supplier_entry();
+    open_for_reading(1, current_file);
+    line_counter = 0;
+    second_file = supplier ? organism_references : supplier_list;
+    open_for_reading(2, second_file);
+    find_entry();
+    clear_window();
+    if (supplier) print_text(upper_case(std::string(from_position(current_line, 6))));
+    else print_text(from_position(current_line, 7));
+    skipped_line = read_file_line(1);
+    set_text_window(4, 22);
+    for (;;) {
+        if (at_end_of_file(1)) break;
+        current_line = read_file_line(1);
+        if (!current_line.empty()) {
+            if (current_line[0] == '#') break;  // the next entry begins
+            if (const auto heading = commercial_heading(current_line)) {
+                current_line = *heading;
+            } else if (current_line.size() >= 2 && current_line.starts_with("bc")) {
+                resolve_reference();
+            }
+        }
+        print_line(current_line);
+        if (++line_counter < entry_page_lines) continue;
+        line_counter = 0;
+        automated_step(NoticeForm::c);
+        reset_text_window();
+        set_text_window(4, 22);
+        position_cursor(22, 1);
+    }
+    close_all_files();
+    reset_text_window();
+    automated_step(NoticeForm::a);
+    if (supplier && visit.suppliers == 2) return ScreenId::commercial_menu;
+    if (!supplier && visit.organisms_tour == 7) return ScreenId::commercial_organisms_menu;
+    choice = tour_entry;
+    if (supplier) {
+        visit.organisms_tour = 7;
+        current_file = organism_entries;
+    } else {
+        visit.suppliers = 2;
+        current_file = supplier_entries;
+    }
+    return ScreenId::commercial_entry_display;
+}
+
+}  // namespace norvalix

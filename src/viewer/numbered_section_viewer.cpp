@@ -1,0 +1,114 @@
+// The numbered-section viewer. A section list file holds a header line, a line never shown,
+// the title, another line never shown, and then its sections: a numbered line (the number
+// and its separator in the first four characters, the heading from the fifth) followed by
+// text lines that do not begin with a positive number. Empty lines are passed over.
+//
+// The first pass lists every line whose value is not 0, 19 to a page. The second finds the
+// first line from line 3 on whose value is not below the wanted number and shows that
+// section, 18 lines to a page, up to the next line with a value above 0.
+#include "viewer/numbered_section_viewer.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/text_file.h"
+#include "screens/menu.h"
+#include "screens/state.h"
+#include "viewer/list_pages.h"
+#include "viewer/return_routing.h"
+
+namespace norvalix {
+namespace {
+
+constexpr int list_page_lines = 19;
+constexpr int section_page_lines = 18;
+
+std::string header_line;
+
+std::string heading_of(const std::string& numbered_line) {
+    std::string heading = numbered_line.size() > 4 ? numbered_line.substr(4) : std::string();
+    for (char& c : heading) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return heading;
+}
+
+void list_pass() {
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    open_for_reading(1, current_file);
+    line_counter = 0;
+    header_line = read_file_line(1);
+    skipped_line = read_file_line(1);
+    title_line = read_file_line(1);
+    print_line(title_line);
+    skipped_line = read_file_line(1);
+    print_line(double_rule);
+    position_cursor(24, 1);
+    print_line(double_rule);
+    print_list_pages({.top = 4,
+                      .bottom = 23,
+                      .page_lines = list_page_lines,
+                      .page_end = NoticeForm::b,
+                      .shown = [](const std::string& line) {
+                          return !line.empty() && numeric_value(line) != 0;
+                      }});
+    reset_text_window();
+    automated_step(NoticeForm::a);
+}
+
+void section_pass() {
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    position_cursor(1, 1);
+    print_line("(Searching...please wait.)");
+    print_line(double_rule);
+    position_cursor(23, 1);
+    print_line(double_rule);
+    open_for_reading(1, current_file);
+    line_counter = 0;
+    header_line = read_file_line(1);
+    skipped_line = read_file_line(1);
+    for (;;) {  // the search: the title and line 4 are searched like all other lines
+        if (at_end_of_file(1)) {
+            close_all_files();
+            return;
+        }
+        current_line = read_file_line(1);
+        if (current_line.empty() || numeric_value(current_line) < choice) continue;
+        break;
+    }
+    set_text_window(1, 1);
+    clear_window();
+    print_text(heading_of(current_line));
+    set_text_window(4, 22);
+    for (;;) {
+        if (at_end_of_file(1)) break;
+        current_line = read_file_line(1);
+        if (current_line.empty()) continue;
+        if (numeric_value(current_line) > 0) break;  // the next section begins
+        print_line(current_line);
+        if (++line_counter < section_page_lines) continue;
+        line_counter = 0;
+        automated_step(NoticeForm::c);
+        reset_text_window();
+        set_text_window(4, 22);
+        position_cursor(22, 1);
+    }
+    close_all_files();
+}
+
+}  // namespace
+
+ScreenId numbered_section_viewer() {
+    list_pass();
+    choice = round_to_integer(numeric_value(answer));
+    section_pass();
+    reset_text_window();
+    automated_step(NoticeForm::a);
+    return route_after_numbered_section_viewer(current_file);
+}
+
+}  // namespace norvalix

@@ -1,0 +1,110 @@
+// Every menu choice of the program over the shipped data tree: each tour as the ordered
+// sequence of screens it enters, run twice in a row, ending where it should.
+#include "program_fixture.h"
+
+namespace norvalix::testing {
+namespace {
+
+using S = ScreenId;
+
+struct Tour {
+    const char* name;
+    ScreenId menu;            // where the choice is typed
+    std::string keys;         // the choice, then any answers the tour's prompts need
+    std::vector<ScreenId> screens;  // entered in order, from the menu to the next prompt
+};
+
+const std::vector<Tour>& tours() {
+    static const std::vector<Tour> all = {
+        {"notes file", S::notes_menu, "2\r", {S::notes_menu, S::interactive_viewer, S::notes_menu}},
+        {"expanding file", S::expanding_menu, "5\r",
+         {S::expanding_menu, S::interactive_viewer, S::expanding_menu}},
+        {"ID numbers dead end", S::insects_menu, "1\r",
+         {S::insects_menu, S::id_numbers_menu, S::insects_menu}},
+        {"taxonomic index", S::insects_menu, "2\r",
+         {S::insects_menu, S::taxonomic_index_tour, S::id_entry_display, S::id_entry_display,
+          S::main_menu}},
+        {"scientific names", S::insects_menu, "3\r",
+         {S::insects_menu, S::scientific_names_index, S::automated_viewer,
+          S::scientific_names_index, S::insects_menu}},
+        {"common names", S::insects_menu, "4\r",
+         {S::insects_menu, S::common_names_index, S::automated_viewer, S::common_names_index,
+          S::insects_menu}},
+        {"impact on materials", S::environmental_impact_menu, "1\r",
+         {S::environmental_impact_menu, S::impact_on_materials, S::automated_viewer,
+          S::impact_on_materials, S::environmental_impact_menu}},
+        {"impact on plants", S::environmental_impact_menu, "2\r",
+         {S::environmental_impact_menu, S::impact_on_plants, S::numbered_section_viewer,
+          S::impact_on_plants, S::environmental_impact_menu}},
+        {"impact on animals", S::environmental_impact_menu, "3\r",
+         {S::environmental_impact_menu, S::impact_on_animals, S::medical_veterinary_threat,
+          S::numbered_section_viewer, S::medical_veterinary_threat, S::numbered_section_viewer,
+          S::medical_veterinary_threat, S::numbered_section_viewer, S::medical_veterinary_threat,
+          S::impact_on_animals, S::environmental_impact_menu}},
+        {"plants alphabetical", S::plants_menu, "1\r",
+         {S::plants_menu, S::plants_alphabetical_index, S::plants_letter_list,
+          S::automated_viewer, S::plants_menu}},
+        {"botanical groups", S::plants_menu, "2\r",
+         {S::plants_menu, S::botanical_groups_list, S::automated_viewer, S::plants_menu}},
+        {"agricultural groups", S::plants_menu, "3\r",
+         {S::plants_menu, S::agricultural_groups, S::automated_viewer, S::agricultural_groups,
+          S::plants_menu}},
+        {"animals", S::main_menu, "4\r",
+         {S::main_menu, S::animals_menu, S::mammals_menu, S::automated_viewer, S::mammals_menu,
+          S::animals_menu, S::main_menu}},
+        {"parasites and predators", S::biological_controls_menu, "2\r",
+         {S::biological_controls_menu, S::interactive_viewer, S::biological_controls_menu}},
+        {"vertebrates", S::biological_controls_menu, "3\r",
+         {S::biological_controls_menu, S::vertebrates_predators_menu, S::birds_predators_menu,
+          S::automated_viewer, S::birds_predators_menu, S::vertebrates_predators_menu,
+          S::biological_controls_menu}},
+        {"organisms", S::commercial_menu, "1\r",
+         {S::commercial_menu, S::commercial_organisms_menu, S::commercial_list_display,
+          S::commercial_organisms_menu, S::commercial_list_display, S::commercial_organisms_menu,
+          S::commercial_list_display, S::commercial_organisms_menu, S::commercial_list_display,
+          S::commercial_organisms_menu, S::commercial_list_display, S::commercial_entry_display,
+          S::commercial_entry_display, S::commercial_menu}},
+        {"suppliers", S::commercial_menu, "2\r",
+         {S::commercial_menu, S::commercial_list_display, S::commercial_entry_display,
+          S::commercial_entry_display, S::commercial_organisms_menu, S::commercial_menu}},
+        {"commercial notes", S::commercial_menu, "3\r",
+         {S::commercial_menu, S::interactive_viewer, S::commercial_menu}},
+    };
+    return all;
+}
+
+class ToursTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        use_shipped_tree();
+    }
+
+    // Types the tour's keys, answering the interactive viewer with 0 until it leaves, and
+    // runs from the menu until the next prompt that no key answers.
+    std::vector<ScreenId> run_tour(const Tour& tour) {
+        entered.clear();
+        type_soon(tour.keys);
+        // An interactive viewer on the way asks at every page; "0" leaves at once.
+        backend.type_at(backend.elapsed() + 30 * second, "0\r");
+        const RunEnd end = run(tour.menu);
+        EXPECT_FALSE(end.ended) << "the program ended with status " << end.status;
+        return entered;
+    }
+};
+
+TEST_F(ToursTest, EveryTourRunsInFullTwiceAndEndsWhereItShould) {
+    for (const Tour& tour : tours()) {
+        SCOPED_TRACE(tour.name);
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            EXPECT_EQ(run_tour(tour), tour.screens);
+            // Back at a prompt of the menu the tour ends in.
+            EXPECT_EQ(rows()[24], "ENTER choice (number):");
+            backend.clear_schedule();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace norvalix::testing
