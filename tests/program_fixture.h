@@ -35,6 +35,10 @@ struct RunEnd {
 };
 
 inline std::vector<ScreenId>* screens_entered = nullptr;
+inline bool stop_at_next_screen = false;
+
+/// Thrown by the screen observer when a run was to stop at the next screen.
+struct NextScreen {};
 
 /// 80 times a glyph, as UTF-8.
 inline std::string rule(const char* glyph) {
@@ -62,7 +66,11 @@ protected:
         make_shared_strings();
         set_error_handler(handle_error);
         screens_entered = &entered;
-        set_screen_observer([](ScreenId id) { screens_entered->push_back(id); });
+        stop_at_next_screen = false;
+        set_screen_observer([](ScreenId id) {
+            screens_entered->push_back(id);
+            if (stop_at_next_screen && screens_entered->size() > 1) throw NextScreen{};
+        });
     }
 
     void TearDown() override {
@@ -110,6 +118,20 @@ protected:
         } catch (const OutOfInput&) {
             return {};
         }
+    }
+
+    /// Runs one screen and stops as it names the next (which is entered[1] then), so that the
+    /// screen is left as that one drew it.
+    RunEnd run_one(ScreenId screen) {
+        entered.clear();
+        stop_at_next_screen = true;
+        RunEnd end;
+        try {
+            end = run(screen);
+        } catch (const NextScreen&) {
+        }
+        stop_at_next_screen = false;
+        return end;
     }
 
     /// The rows of the screen as it stands now.

@@ -25,6 +25,7 @@ struct ConsoleState {
     ErrorHandler handler = nullptr;
     bool in_handler = false;
     bool ending = false;   // the break ending is under way
+    unsigned checks_since_glance = 0;
     bool printer_echo = false;
     bool printer_opened = false;
     std::string printer_pending;  // echo of the operation under way
@@ -33,7 +34,8 @@ struct ConsoleState {
     std::vector<std::pair<int, int>> tracked_cells;
 };
 
-ConsoleState& state();
+extern ConsoleState console_state;
+inline ConsoleState& state() { return console_state; }
 
 /// Set from signal handlers and from key intake; acted on by the break check.
 extern std::atomic<bool> break_requested;

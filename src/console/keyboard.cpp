@@ -16,10 +16,7 @@ namespace detail {
 std::atomic<bool> break_requested{false};
 std::atomic<int> termination_signal{0};
 
-ConsoleState& state() {
-    static ConsoleState console;
-    return console;
-}
+ConsoleState console_state;
 
 void take_input(std::vector<InputEvent>& events) {
     auto& s = state();
@@ -128,10 +125,17 @@ void request_termination_from_signal(int signal_number) noexcept {
 }
 
 void check_break() {
+    // The flags are tested on every operation; the backend is asked for typed keys only on
+    // every sixteenth, so that reading a file of millions of lines is not slowed by it. Every
+    // wait and every key poll collects input anyway.
+    constexpr unsigned glance_interval = 16;
     auto& s = state();
     if (s.ending) return;
-    s.backend->glance_input(s.incoming);
-    if (!s.incoming.empty()) detail::take_input(s.incoming);
+    if (++s.checks_since_glance >= glance_interval) {
+        s.checks_since_glance = 0;
+        s.backend->glance_input(s.incoming);
+        if (!s.incoming.empty()) detail::take_input(s.incoming);
+    }
     if (const int signal_number = detail::termination_signal.load(); signal_number != 0) {
         end_program(128 + signal_number);
     }
@@ -142,6 +146,9 @@ std::string poll_key() {
     std::string key;
     detail::perform([&] {
         auto& s = state();
+        // Whatever the terminal holds is taken in first, so that a key typed is a key seen.
+        s.backend->glance_input(s.incoming);
+        if (!s.incoming.empty()) detail::take_input(s.incoming);
         if (!s.keys.empty()) {
             key = std::move(s.keys.front());
             s.keys.pop_front();

@@ -93,7 +93,27 @@ void append_without_nul(Slot& slot, std::size_t from, std::size_t to) {
 // Reads one line into slot.line: 0, or an error number. The line ends at a carriage return
 // that does not directly follow a line feed of the same line; a line feed right after that
 // carriage return is skipped too.
+// The common case in one step: the whole line, its carriage return and the byte after it lie
+// in the block, with no NUL, no Ctrl-Z and no line feed right before the carriage return.
+bool read_whole_line_in_block(Slot& slot) {
+    if (slot.line_resumes || slot.position >= slot.filled) return false;
+    const char* start = slot.block.get() + slot.position;
+    const void* found = std::memchr(start, carriage_return, slot.filled - slot.position);
+    if (found == nullptr) return false;
+    const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - slot.block.get());
+    if (cr + 1 >= slot.filled) return false;
+    if (find_from(slot, slot.next_ctrl_z, ctrl_z) < cr) return false;
+    if (find_from(slot, slot.next_nul, 0) < cr) return false;
+    if (cr > slot.position && static_cast<unsigned char>(slot.block[cr - 1]) == line_feed)
+        return false;
+    slot.line.assign(start, cr - slot.position);
+    slot.position = cr + 1;
+    if (static_cast<unsigned char>(slot.block[slot.position]) == line_feed) ++slot.position;
+    return true;
+}
+
 int read_line(Slot& slot) {
+    if (read_whole_line_in_block(slot)) return 0;
     if (!slot.line_resumes) slot.line.clear();
     slot.line_resumes = true;  // until the line is complete, a failure keeps what was read
     if (int failed = fill(slot)) return failed;
@@ -225,7 +245,9 @@ bool at_end_of_file(int number) {
     detail::perform([&] {
         Slot* slot = slot_for(number);
         if (slot == nullptr || slot->fd < 0) return error::bad_file_number;
-        if (int failed = fill(*slot)) return failed;
+        if (slot->position >= slot->filled) {
+            if (int failed = fill(*slot)) return failed;
+        }
         ended = nothing_left(*slot);
         return 0;
     });

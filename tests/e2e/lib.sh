@@ -1,0 +1,228 @@
+# Shared helpers of the end-to-end tests. A test sources this file with its own arguments:
+#
+#     source "$(dirname "$0")/lib.sh" "$@" || exit 2    # PATH_TO_NORVALIX PATH_TO_DATA_DIR
+#
+# Every run of the binary gets a pane of exactly 80 by 25 in a private tmux server, a clean
+# environment, and a clock ten times faster than the real one (libfaketime, preloaded into the
+# binary alone). The pane runs a small wrapper that records the terminal modes before and after
+# the run and the exit status, and then offers a shell-like prompt, so that a test can check
+# that the terminal is usable again. The server and the scratch directory go away on exit.
+#
+# A test fails through e2e_fail, which prints what was expected and what the screen showed.
+
+set -u
+export LC_ALL=C.UTF-8
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}   # seconds of real time any single wait may take
+E2E_POLL=0.05                    # seconds between two looks at the pane
+
+e2e_skip() {
+    printf 'SKIP: %s: %s\n' "$E2E_NAME" "$*"
+    exit 0
+}
+e2e_fail() {
+    printf '%s: FAIL: %s\n' "$E2E_NAME" "$*" >&2
+    exit 1
+}
+e2e_pass() { printf '%s: ok: %s\n' "$E2E_NAME" "$*"; }
+
+if [ "$#" -lt 2 ]; then
+    printf 'usage: bash %s PATH_TO_NORVALIX PATH_TO_DATA_DIR\n' "$0" >&2
+    exit 2
+fi
+E2E_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+E2E_DATA=$(cd "$2" && pwd) || exit 2
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[ -x "$E2E_BIN" ] || { echo "$E2E_NAME: not an executable: $1" >&2; exit 2; }
+[ -d "$E2E_DATA/qavlin" ] || { echo "$E2E_NAME: no qavlin/ in $2" >&2; exit 2; }
+
+command -v tmux >/dev/null 2>&1 || e2e_skip "tmux is not installed"
+E2E_FAKETIME=${NORVALIX_LIBFAKETIME:-}
+if [ -z "$E2E_FAKETIME" ] && command -v dpkg >/dev/null 2>&1; then
+    E2E_FAKETIME=$(dpkg -L libfaketime 2>/dev/null | grep 'libfaketime.so.1$' | head -n 1)
+fi
+if [ -z "$E2E_FAKETIME" ] || [ ! -f "$E2E_FAKETIME" ]; then
+    e2e_skip "libfaketime is not installed"
+fi
+
+# A binary built with the shared AddressSanitizer runtime wants that runtime first in line.
+E2E_PRELOAD=$E2E_FAKETIME
+E2E_ASAN=$(ldd "$E2E_BIN" 2>/dev/null | awk '/libasan/ { print $3; exit }')
+[ -n "$E2E_ASAN" ] && E2E_PRELOAD="$E2E_ASAN $E2E_FAKETIME"
+
+E2E_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/norvalix-e2e.XXXXXX")
+E2E_SOCKET="norvalix-e2e-$$-$E2E_NAME"
+E2E_SESSION=""   # the run the helpers below act on
+E2E_RUN=""       # its directory in the scratch directory
+E2E_SOCKET_PATH=""
+
+e2e_tmux() { env -u TMUX tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    # The server leaves its socket behind.
+    [ -n "$E2E_SOCKET_PATH" ] && [ -S "$E2E_SOCKET_PATH" ] && rm -f "$E2E_SOCKET_PATH"
+    rm -rf "$E2E_SCRATCH"
+}
+trap e2e_cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# e2e_start RUN [ARG...]: starts the binary with --data-dir and the given arguments in a new
+# session named RUN, and waits until the pane really is 80 by 25 before letting it go.
+e2e_start() {
+    local run=$1
+    shift
+    E2E_SESSION=$run
+    E2E_RUN=$E2E_SCRATCH/$run
+    mkdir -p "$E2E_RUN/home"
+    local args="" a
+    for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+    local pass_through="" v
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        [ -n "${!v:-}" ] && pass_through+=" $v=$(printf '%q' "${!v}")"
+    done
+    # The wrapper waits for "go", so that nothing is drawn before the pane has its final size.
+    cat >"$E2E_RUN/pane.sh" <<EOF
+cd $(printf '%q' "$E2E_RUN")
+while [ ! -e go ]; do sleep 0.01; done
+stty -g > before
+env LD_PRELOAD=$(printf '%q' "$E2E_PRELOAD") FAKETIME='+0 x10'$pass_through \\
+    $(printf '%q' "$E2E_BIN") --data-dir $(printf '%q' "$E2E_DATA")$args
+echo \$? > status.new && mv status.new status
+stty -g > after.new && mv after.new after
+printf 'E2E-READY> '
+IFS= read -r line
+printf 'E2E-ECHO[%s]\n' "\$line"
+sleep 600
+EOF
+    local command
+    command="env -i PATH=$(printf '%q' "$PATH") HOME=$(printf '%q' "$E2E_RUN/home")"
+    command+=" TERM=xterm-256color LANG=C.UTF-8 bash --noprofile --norc"
+    command+=" $(printf '%q' "$E2E_RUN/pane.sh")"
+    e2e_tmux new-session -d -s "$run" -x 80 -y 25 "$command" ||
+        e2e_fail "cannot start a tmux session"
+    [ -n "$E2E_SOCKET_PATH" ] ||
+        E2E_SOCKET_PATH=$(e2e_tmux display-message -p -t "$run" '#{socket_path}')
+    # No status line: the pane is the whole window.
+    e2e_tmux set-option -t "$run" status off >/dev/null
+    e2e_tmux resize-window -t "$run" -x 80 -y 25 >/dev/null 2>&1
+    local size="" deadline=$((SECONDS + E2E_TIMEOUT))
+    while :; do
+        size=$(e2e_tmux display-message -p -t "$run" '#{pane_width}x#{pane_height}')
+        [ "$size" = 80x25 ] && break
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the pane is $size, not 80x25"
+        sleep "$E2E_POLL"
+    done
+    : >"$E2E_RUN/go"
+}
+
+# The 25 rows of the pane as text, trailing blanks removed; always exactly 25 lines.
+e2e_capture() {
+    e2e_tmux capture-pane -p -t "$E2E_SESSION" |
+        sed 's/[[:space:]]*$//' |
+        awk '{ print } END { for (i = NR; i < 25; i++) print "" }' | head -n 25
+}
+
+# Cursor as "ROW COLUMN", counted from 1.
+e2e_cursor() {
+    e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_y} #{cursor_x}' |
+        awk '{ print $1 + 1, $2 + 1 }'
+}
+
+# e2e_wait_for TEXT [WHAT]: until the pane shows TEXT somewhere.
+e2e_wait_for() {
+    local text=$1 what=${2:-"\"$1\" on the screen"}
+    local deadline=$((SECONDS + E2E_TIMEOUT)) screen
+    while :; do
+        screen=$(e2e_capture)
+        case $screen in *"$text"*) return 0 ;; esac
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            printf '%s\n' "--- the screen after ${E2E_TIMEOUT}s:" "$screen" "---" >&2
+            e2e_fail "timed out waiting for $what"
+        fi
+        sleep "$E2E_POLL"
+    done
+}
+
+# e2e_wait_for_screen EXPECTED_FILE WHAT [ROWS]: until the pane equals the file (25 lines,
+# trailing blanks removed). With ROWS (an awk condition on the row number r, such as "r != 11")
+# only those rows are compared. On a timeout the difference is shown.
+e2e_wait_for_screen() {
+    local expected=$1 what=$2 rows=${3:-1}
+    local deadline=$((SECONDS + E2E_TIMEOUT)) actual=$E2E_SCRATCH/actual.txt
+    local want=$E2E_SCRATCH/want.txt got=$E2E_SCRATCH/got.txt
+    sed 's/[[:space:]]*$//' "$expected" |
+        awk '{ print } END { for (i = NR; i < 25; i++) print "" }' | head -n 25 |
+        awk -v OFS='' "{ r = NR } $rows { printf \"%2d|%s\\n\", NR, \$0 }" >"$want"
+    while :; do
+        e2e_capture >"$actual"
+        awk "{ r = NR } $rows { printf \"%2d|%s\\n\", NR, \$0 }" "$actual" >"$got"
+        cmp -s "$want" "$got" && return 0
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            diff -u --label "expected: $what" --label "the screen" "$want" "$got" >&2
+            e2e_fail "the screen never became: $what"
+        fi
+        sleep "$E2E_POLL"
+    done
+}
+
+# e2e_expect_cursor ROW COLUMN WHAT
+e2e_expect_cursor() {
+    local got
+    got=$(e2e_cursor)
+    [ "$got" = "$1 $2" ] || e2e_fail "cursor at $got (row column), expected $1 $2 $3"
+}
+
+# Keys: literal text, named keys (Enter, Escape...), raw bytes in hex.
+e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1"; }
+e2e_key() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
+e2e_bytes() { e2e_tmux send-keys -t "$E2E_SESSION" -H "$@"; }
+e2e_enter() { e2e_key Enter; }
+
+# e2e_wait_for_exit: until the wrapper has recorded the exit status and the modes after the
+# run; sets E2E_STATUS.
+e2e_wait_for_exit() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while [ ! -e "$E2E_RUN/after" ]; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            printf '%s\n' "--- the screen:" "$(e2e_capture)" "---" >&2
+            e2e_fail "the program did not end within ${E2E_TIMEOUT}s"
+        fi
+        sleep "$E2E_POLL"
+    done
+    E2E_STATUS=$(cat "$E2E_RUN/status")
+}
+
+# e2e_expect_status N
+e2e_expect_status() {
+    [ "$E2E_STATUS" = "$1" ] || e2e_fail "exit status $E2E_STATUS, expected $1"
+    e2e_pass "exit status $1"
+}
+
+# The terminal modes after the run are those before it.
+e2e_expect_modes_restored() {
+    if ! cmp -s "$E2E_RUN/before" "$E2E_RUN/after"; then
+        printf 'stty -g before: %s\nstty -g after:  %s\n' \
+            "$(cat "$E2E_RUN/before")" "$(cat "$E2E_RUN/after")" >&2
+        e2e_fail "the terminal modes were not restored"
+    fi
+    e2e_pass "stty -g after the run equals stty -g before it"
+}
+
+# The terminal works as a terminal again: the wrapper's prompt is shown, a typed word is
+# echoed as it is typed and ENTER ends the line (both need the cooked modes back).
+e2e_expect_terminal_usable() {
+    e2e_wait_for "E2E-READY>" "the shell's prompt after the run"
+    e2e_type "still-usable"
+    e2e_enter
+    e2e_wait_for "E2E-ECHO[still-usable]" "the typed line read back after the run"
+    e2e_capture | grep -q "E2E-READY> still-usable$" ||
+        e2e_fail "the typed text was not echoed after the run"
+    e2e_pass "the terminal echoes typed text and reads a line after the run"
+}
+
+# Stops the current run's session (the binary, if still running, gets SIGHUP).
+e2e_stop() { e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1; }
