@@ -150,7 +150,7 @@ void BM_console_reader(benchmark::State& state) {
         lines = 0;
         norvalix::open_for_reading(1, test_file.path);
         while (!norvalix::at_end_of_file(1)) {
-            const std::string& line = norvalix::read_file_line(1);
+            const std::string_view line = norvalix::read_file_line(1);
             benchmark::DoNotOptimize(line.data());
             ++lines;
         }

@@ -66,6 +66,21 @@ void blank_text_window_and_last_row();
 /// Presents the grid and cursor through the backend.
 void present(bool cursor_visible);
 
+/// How many operations pass between two looks at the backend for typed keys.
+inline constexpr unsigned glance_interval = 16;
+
+/// The break check as every operation begins it: the flags, and now and then a look at the
+/// terminal; the rest of the work only when there is something to act on.
+inline void quick_break_check() {
+    ConsoleState& s = state();
+    if (++s.checks_since_glance < glance_interval && !s.ending &&
+        !break_requested.load(std::memory_order_relaxed) &&
+        termination_signal.load(std::memory_order_relaxed) == 0) {
+        return;
+    }
+    check_break();
+}
+
 /// Runs the ending that Ctrl-Break asks for; never returns.
 [[noreturn]] void break_ending();
 

@@ -128,7 +128,7 @@ void check_break() {
     // The flags are tested on every operation; the backend is asked for typed keys only on
     // every sixteenth, so that reading a file of millions of lines is not slowed by it. Every
     // wait and every key poll collects input anyway.
-    constexpr unsigned glance_interval = 16;
+    using detail::glance_interval;
     auto& s = state();
     if (s.ending) return;
     if (++s.checks_since_glance >= glance_interval) {

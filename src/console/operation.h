@@ -4,13 +4,14 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/console_state.h"
 
 namespace norvalix::detail {
 
 template <class Body>
 void perform(Body&& body) {
     for (;;) {
-        check_break();
+        quick_break_check();
         const int error_number = body();
         if (error_number == 0) return;
         route_failure(error_number);

@@ -31,7 +31,8 @@ struct Slot {
     bool file_ended = false;   // read() has reported the end of the file
     std::size_t next_ctrl_z = unknown;  // cached positions in the block, at or after `position`
     std::size_t next_nul = unknown;
-    std::string line;
+    std::string line;        // a line put together piece by piece
+    std::string_view shown;  // the line read last: into the block, or `line`
     bool line_resumes = false;  // a read failed part-way: the retry goes on with `line`
 };
 
@@ -106,7 +107,7 @@ bool read_whole_line_in_block(Slot& slot) {
     if (find_from(slot, slot.next_nul, 0) < cr) return false;
     if (cr > slot.position && static_cast<unsigned char>(slot.block[cr - 1]) == line_feed)
         return false;
-    slot.line.assign(start, cr - slot.position);
+    slot.shown = std::string_view(start, cr - slot.position);  // read in place, not copied
     slot.position = cr + 1;
     if (static_cast<unsigned char>(slot.block[slot.position]) == line_feed) ++slot.position;
     return true;
@@ -114,6 +115,7 @@ bool read_whole_line_in_block(Slot& slot) {
 
 int read_line(Slot& slot) {
     if (read_whole_line_in_block(slot)) return 0;
+    slot.shown = {};
     if (!slot.line_resumes) slot.line.clear();
     slot.line_resumes = true;  // until the line is complete, a failure keeps what was read
     if (int failed = fill(slot)) return failed;
@@ -155,6 +157,7 @@ int read_line(Slot& slot) {
         return error::input_past_end;
     }
     slot.line_resumes = false;
+    slot.shown = slot.line;
     return 0;
 }
 
@@ -164,6 +167,7 @@ void close_slot(Slot& slot) {
     slot.position = slot.filled = 0;
     slot.file_ended = false;
     slot.line_resumes = false;
+    slot.shown = {};
     slot.next_ctrl_z = slot.next_nul = unknown;
 }
 
@@ -230,14 +234,14 @@ void open_for_reading(int number, std::string_view data_path) {
     });
 }
 
-const std::string& read_file_line(int number) {
+std::string_view read_file_line(int number) {
     Slot* slot = nullptr;
     detail::perform([&] {
         slot = slot_for(number);
         if (slot == nullptr || slot->fd < 0) return error::bad_file_number;
         return read_line(*slot);
     });
-    return slot->line;
+    return slot->shown;
 }
 
 bool at_end_of_file(int number) {

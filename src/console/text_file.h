@@ -17,9 +17,10 @@ inline constexpr int file_slot_count = 2;
 /// Opens the file at `path` for reading in `slot` (1 or 2), from its first byte.
 void open_for_reading(int slot, std::string_view path);
 
-/// The next line of the file in `slot`. The reference stays valid until the next read of that
-/// slot; copy it to keep it. Raises error 62 when nothing is left.
-const std::string& read_file_line(int slot);
+/// The next line of the file in `slot`. The text it views stays valid until the next
+/// operation on that slot (a read or an end-of-file test); copy it to keep it. Raises error
+/// 62 when nothing is left.
+std::string_view read_file_line(int slot);
 
 /// True when nothing is left to read or the next byte is a Ctrl-Z.
 bool at_end_of_file(int slot);
