@@ -201,9 +201,11 @@ const char* standard_name(int error_number) {
 void route_failure(int error_number) {
     auto& s = state();
     if (s.in_handler || s.handler == nullptr) {
-        throw UnhandledFailure{error_number, std::string("error ") + std::to_string(error_number) +
-                                                 " (" + standard_name(error_number) +
-                                                 ") while an earlier failure was handled"};
+        const std::string what = std::string("error ") + std::to_string(error_number) + " (" +
+                                 standard_name(error_number) + ")";
+        throw UnhandledFailure{error_number, s.in_handler
+                                                 ? what + " while an earlier failure was handled"
+                                                 : what + " with no error handler installed"};
     }
     struct Guard {
         bool& flag;
