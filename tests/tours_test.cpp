@@ -15,7 +15,7 @@ struct Tour {
 };
 
 const std::vector<Tour>& tours() {
-    static const std::vector<Tour> all = {
+    static std::vector<Tour> all = {
         {"notes file", S::notes_menu, "2\r", {S::notes_menu, S::interactive_viewer, S::notes_menu}},
         {"expanding file", S::expanding_menu, "5\r",
          {S::expanding_menu, S::interactive_viewer, S::expanding_menu}},
@@ -69,7 +69,47 @@ const std::vector<Tour>& tours() {
           S::commercial_entry_display, S::commercial_organisms_menu, S::commercial_menu}},
         {"commercial notes", S::commercial_menu, "3\r",
          {S::commercial_menu, S::interactive_viewer, S::commercial_menu}},
+        // The ways between menus, and the choices that leave them.
+        {"main to insects", S::main_menu, "1\r", {S::main_menu, S::insects_menu}},
+        {"main to impact", S::main_menu, "2\r", {S::main_menu, S::environmental_impact_menu}},
+        {"main to plants", S::main_menu, "3\r", {S::main_menu, S::plants_menu}},
+        {"main to controls", S::main_menu, "5\r", {S::main_menu, S::biological_controls_menu}},
+        {"main to notes", S::main_menu, "6\r", {S::main_menu, S::notes_menu}},
+        {"notes to expanding", S::notes_menu, "4\r", {S::notes_menu, S::expanding_menu}},
+        {"notes back", S::notes_menu, "6\r", {S::notes_menu, S::main_menu}},
+        {"expanding back", S::expanding_menu, "6\r", {S::expanding_menu, S::main_menu}},
+        {"insects back", S::insects_menu, "5\r", {S::insects_menu, S::main_menu}},
+        {"impact back", S::environmental_impact_menu, "4\r",
+         {S::environmental_impact_menu, S::main_menu}},
+        {"plants back", S::plants_menu, "4\r", {S::plants_menu, S::main_menu}},
+        {"controls to pathogens", S::biological_controls_menu, "1\r",
+         {S::biological_controls_menu, S::pathogens_menu}},
+        {"controls to commercial", S::biological_controls_menu, "4\r",
+         {S::biological_controls_menu, S::commercial_menu}},
+        {"controls back", S::biological_controls_menu, "5\r",
+         {S::biological_controls_menu, S::main_menu}},
+        {"pathogens back", S::pathogens_menu, "6\r",
+         {S::pathogens_menu, S::biological_controls_menu}},
+        {"commercial back", S::commercial_menu, "4\r",
+         {S::commercial_menu, S::biological_controls_menu}},
     };
+    // Every file of the Notes and Expanding menus, and every section of the pathogens menu.
+    static const bool added = [] {
+        for (char digit : std::string("135")) {
+            all.push_back({"notes file", S::notes_menu, std::string{digit, '\r'},
+                           {S::notes_menu, S::interactive_viewer, S::notes_menu}});
+        }
+        for (char digit : std::string("1234")) {
+            all.push_back({"expanding file", S::expanding_menu, std::string{digit, '\r'},
+                           {S::expanding_menu, S::interactive_viewer, S::expanding_menu}});
+        }
+        for (char digit : std::string("12345")) {
+            all.push_back({"pathogens section", S::pathogens_menu, std::string{digit, '\r'},
+                           {S::pathogens_menu, S::numbered_section_viewer, S::pathogens_menu}});
+        }
+        return true;
+    }();
+    (void)added;
     return all;
 }
 
@@ -95,7 +135,7 @@ protected:
 
 TEST_F(ToursTest, EveryTourRunsInFullTwiceAndEndsWhereItShould) {
     for (const Tour& tour : tours()) {
-        SCOPED_TRACE(tour.name);
+        SCOPED_TRACE(tour.name + (": " + tour.keys.substr(0, 1)));
         for (int pass = 1; pass <= 2; ++pass) {
             SCOPED_TRACE(pass);
             EXPECT_EQ(run_tour(tour), tour.screens);
@@ -104,6 +144,28 @@ TEST_F(ToursTest, EveryTourRunsInFullTwiceAndEndsWhereItShould) {
             backend.clear_schedule();
         }
     }
+}
+
+TEST_F(ToursTest, EachCommercialTourRunsInFullAfterTheOther) {
+    const Tour* organisms = nullptr;
+    const Tour* suppliers = nullptr;
+    for (const Tour& tour : tours()) {
+        if (std::string(tour.name) == "organisms") organisms = &tour;
+        if (std::string(tour.name) == "suppliers") suppliers = &tour;
+    }
+    ASSERT_TRUE(organisms && suppliers);
+    for (const Tour* tour : {suppliers, organisms, suppliers}) {
+        SCOPED_TRACE(tour->name);
+        EXPECT_EQ(run_tour(*tour), tour->screens);
+        backend.clear_schedule();
+    }
+}
+
+TEST_F(ToursTest, ChoiceSevenEndsTheProgram) {
+    type_soon("7\r");
+    const RunEnd end = run(S::main_menu);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.status, exit_status::normal);
 }
 
 }  // namespace
