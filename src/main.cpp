@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@
 #include "console/terminal_backend.h"
 #include "screens/screen_id.h"
 #include "screens/state.h"
+
+// The installed data directory (the one that holds qavlin/), set by the build.
+#ifndef NORVALIX_DEFAULT_DATA_DIR
+#define NORVALIX_DEFAULT_DATA_DIR "/usr/local/share/norvalix"
+#endif
 
 namespace {
 
@@ -23,7 +29,8 @@ constexpr std::string_view usage =
     "\n"
     "The demonstration edition of a reference work on the feeding relations of insects\n"
     "and their kin, shown in an 80 by 25 terminal. The data tree qavlin/ is read from\n"
-    "the current directory, or from DIR.\n"
+    "DIR, else from the current directory when it holds qavlin/, else from the\n"
+    "installed data directory, " NORVALIX_DEFAULT_DATA_DIR ".\n"
     "\n"
     "  --data-dir DIR   change to DIR (the directory that holds qavlin/) first\n"
     "  --printer PATH   the file or device that printer echo (Ctrl-P) appends to\n"
@@ -75,6 +82,12 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+// Whether DIR holds the data tree.
+bool holds_data_tree(const std::filesystem::path& dir) {
+    std::error_code error;
+    return std::filesystem::is_directory(dir / "qavlin", error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +95,12 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     if (!options.data_dir.empty() && ::chdir(options.data_dir.c_str()) != 0) {
         refuse("cannot change to '" + options.data_dir + "': " + std::strerror(errno));
+    }
+    if (options.data_dir.empty() && !holds_data_tree(".") &&
+        holds_data_tree(NORVALIX_DEFAULT_DATA_DIR)) {
+        // Started away from a data tree: the installed one. Should the change fail, the
+        // screens report the missing files as they would have here.
+        [[maybe_unused]] const int changed = ::chdir(NORVALIX_DEFAULT_DATA_DIR);
     }
     if (!TerminalBackend::stdin_is_terminal()) {
         std::fprintf(stderr,

@@ -50,11 +50,7 @@ ScreenId alphabetical_index(const char* title, const char* letter_row, std::int1
 // The order list and the family list: title, a line not shown, then every line as stored.
 void show_list_file(const char* file) {
     current_file = file;
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    open_for_reading(1, current_file);
-    line_counter = 0;
+    clear_screen_and_open_current_file();
     title_line = read_file_line(1);
     print_line(title_line);
     skipped_line = read_file_line(1);

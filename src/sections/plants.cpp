@@ -15,11 +15,7 @@ constexpr const char* rose_family_file = "qavlin\\plfams\\plfam115";
 
 void start_list(const char* file) {
     current_file = file;
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    open_for_reading(1, current_file);
-    line_counter = 0;
+    clear_screen_and_open_current_file();
 }
 
 }  // namespace

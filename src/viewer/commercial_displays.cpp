@@ -25,7 +25,6 @@ constexpr std::string_view organism_references = "qavlin\\bctrade\\bcorgs.lst";
 constexpr std::string_view supplier_entries = "qavlin\\bctrade\\bcsups1";
 constexpr std::string_view organism_entries = "qavlin\\bctrade\\bcorgs1";
 constexpr std::int16_t tour_entry = 20;
-constexpr int entry_page_lines = 18;
 
 struct OrganismGroup {
     std::string_view file;
@@ -146,13 +145,7 @@ ScreenId commercial_entry_display() {
                 resolve_reference();
             }
         }
-        print_line(current_line);
-        if (++line_counter < entry_page_lines) continue;
-        line_counter = 0;
-        automated_step(NoticeForm::c);
-        reset_text_window();
-        set_text_window(4, 22);
-        position_cursor(22, 1);
+        print_automated_body_line(current_line);
     }
     close_all_files();
     reset_text_window();

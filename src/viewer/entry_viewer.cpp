@@ -10,6 +10,7 @@
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
+#include "viewer/list_pages.h"
 #include "viewer/return_routing.h"
 
 namespace norvalix {
@@ -18,11 +19,7 @@ namespace {
 constexpr int page_lines = 18;
 
 void draw_title_and_rules() {
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    open_for_reading(1, current_file);
-    line_counter = 0;
+    clear_screen_and_open_current_file();
     title_line = read_file_line(1);
     print_line(title_line);
     skipped_line = read_file_line(1);

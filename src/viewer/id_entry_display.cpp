@@ -9,11 +9,11 @@
 #include "screens/menu.h"
 #include "screens/state.h"
 #include "viewer/heading_codes.h"
+#include "viewer/list_pages.h"
 
 namespace norvalix {
 namespace {
 
-constexpr int page_lines = 18;
 constexpr std::size_t id_length = 9;
 
 bool is_wanted_id_line(const std::string& line) {
@@ -56,13 +56,7 @@ ScreenId id_entry_display() {
             if (numeric_value(current_line) > 0) break;  // the next entry begins
             if (const auto heading = entry_heading(current_line)) current_line = *heading;
         }
-        print_line(current_line);
-        if (++line_counter < page_lines) continue;
-        line_counter = 0;
-        automated_step(NoticeForm::c);
-        reset_text_window();
-        set_text_window(4, 22);
-        position_cursor(22, 1);
+        print_automated_body_line(current_line);
     }
     close_all_files();
     reset_text_window();

@@ -6,6 +6,25 @@
 
 namespace norvalix {
 
+void clear_screen_and_open_current_file() {
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    open_for_reading(1, current_file);
+    line_counter = 0;
+}
+
+void print_automated_body_line(std::string_view line) {
+    constexpr int page_lines = 18;
+    print_line(line);
+    if (++line_counter < page_lines) return;
+    line_counter = 0;
+    automated_step(NoticeForm::c);
+    reset_text_window();
+    set_text_window(4, 22);
+    position_cursor(22, 1);
+}
+
 void print_list_pages(const ListPages& list) {
     set_text_window(list.top, list.bottom);
     for (;;) {

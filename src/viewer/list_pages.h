@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screens/menu.h"
 
@@ -19,6 +20,14 @@ struct ListPages {
     /// Prints a shown line with its line end; null prints it as stored.
     void (*print)(const std::string& line) = nullptr;
 };
+
+/// Discards waiting keys, clears the whole screen and opens the current file as file 1, with
+/// the line counter at 0: how every viewer and list begins.
+void clear_screen_and_open_current_file();
+
+/// Prints one line of an automated body in rows 4 to 22, 18 lines to a page: at each page end
+/// the automation notice and a pause, and the next page goes on from row 22.
+void print_automated_body_line(std::string_view line);
 
 /// Reads file 1 to its end, printing its lines in pages; closes all files at the end. The
 /// text window is the list window when it returns.

@@ -21,7 +21,6 @@ namespace norvalix {
 namespace {
 
 constexpr int list_page_lines = 19;
-constexpr int section_page_lines = 18;
 
 std::string header_line;
 
@@ -34,11 +33,7 @@ std::string heading_of(const std::string& numbered_line) {
 }
 
 void list_pass() {
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    open_for_reading(1, current_file);
-    line_counter = 0;
+    clear_screen_and_open_current_file();
     header_line = read_file_line(1);
     skipped_line = read_file_line(1);
     title_line = read_file_line(1);
@@ -89,13 +84,7 @@ void section_pass() {
         current_line = read_file_line(1);
         if (current_line.empty()) continue;
         if (numeric_value(current_line) > 0) break;  // the next section begins
-        print_line(current_line);
-        if (++line_counter < section_page_lines) continue;
-        line_counter = 0;
-        automated_step(NoticeForm::c);
-        reset_text_window();
-        set_text_window(4, 22);
-        position_cursor(22, 1);
+        print_automated_body_line(current_line);
     }
     close_all_files();
 }
