@@ -1,5 +1,7 @@
 // Every menu choice of the program over the shipped data tree: each tour as the ordered
 // sequence of screens it enters, run twice in a row, ending where it should.
+#include <algorithm>
+
 #include "program_fixture.h"
 
 namespace norvalix::testing {
@@ -159,6 +161,18 @@ TEST_F(ToursTest, EachCommercialTourRunsInFullAfterTheOther) {
         EXPECT_EQ(run_tour(*tour), tour->screens);
         backend.clear_schedule();
     }
+}
+
+TEST_F(ToursTest, KeysTypedDuringATourAreDiscardedByTheNextKeyFlush) {
+    // The animals tour of the impact section: "4" and ENTER typed while it runs would leave
+    // the menu for the main menu if they reached its prompt.
+    type_soon("3\r");
+    for (int at = 3; at < 120; at += 7) backend.type_at(backend.elapsed() + at * second, "4\r");
+    run(S::environmental_impact_menu);
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(entered.back(), S::environmental_impact_menu);
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), S::numbered_section_viewer), 3);
+    EXPECT_EQ(rows()[0], "ENVIRONMENTAL IMPACT (Qualitative)");
 }
 
 TEST_F(ToursTest, ChoiceSevenEndsTheProgram) {
