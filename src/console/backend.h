@@ -34,7 +34,8 @@ struct InputEvent {
         extended,        ///< a key without one: character 0 then the scan code in `code`
         break_request,   ///< Ctrl-Break (Ctrl-\ or SIGINT); never queued
         printer_toggle,  ///< Ctrl-P; switches printer echo, never queued
-        terminate,       ///< SIGTERM or SIGHUP: end the program at the next break check
+        terminate,       ///< end the program at the next break check; `code` is the signal
+                         ///< it stands for (0: SIGTERM)
     };
     Kind kind = Kind::character;
     unsigned char code = 0;

@@ -41,8 +41,8 @@ void take_input(std::vector<InputEvent>& events) {
                 s.backend->bell();  // no printer was given
             }
             break;
-        case InputEvent::Kind::terminate:
-            termination_signal = 15;
+        case InputEvent::Kind::terminate:  // the code names the signal it stands for
+            termination_signal = event.code != 0 ? event.code : 15;
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "console/terminal_backend.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <strings.h>
@@ -647,14 +648,34 @@ void TerminalBackend::redraw_after_resize() {
 
 // ---- Input ----
 
+namespace {
+
+// Whether the terminal on standard input has hung up or gone away.
+bool terminal_lost() {
+    pollfd terminal{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&terminal, 1, 0) < 0) return false;
+    return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
 void TerminalBackend::read_events(int first_timeout_ms, std::vector<InputEvent>& out) {
     Terminal& t = *terminal_;
     int wait_ms = std::max(first_timeout_ms, 0);
     for (;;) {
         wtimeout(stdscr, wait_ms);
         wint_t wc = 0;
+        const std::int64_t asked_at = wait_ms > 0 ? monotonic_ns() : 0;
         const int got = wget_wch(stdscr, &wc);
-        if (got == ERR) break;
+        if (got == ERR) {
+            // A wait that ends at once with nothing read: the terminal may be gone (its
+            // line hung up without a signal). Then the run ends as on SIGHUP rather than
+            // spinning through waits that no longer wait.
+            if (wait_ms > 0 && monotonic_ns() - asked_at < 1'000'000 && terminal_lost()) {
+                put_key(out, InputEvent::Kind::terminate, SIGHUP);
+            }
+            break;
+        }
         // After the first, take only what is already there.
         wait_ms = 0;
         if (got == OK) {
