@@ -1,10 +1,10 @@
-# A thin wrapper over CMake: make (build), make run, make test, make bench, make fuzz.
+# A thin wrapper over CMake: make (build), make run, make test, make bench, make fuzz, make deb.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all build run test bench fuzz clean deb
 
 all: build
 
@@ -23,15 +23,16 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Builds the libFuzzer targets into build-fuzz and runs each for FUZZ_SECONDS from its seeds.
 fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DNORVALIX_FUZZ=ON -DNORVALIX_SANITIZE=ON \
-	    -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz_*; do \
-	    [ -x "$$f" ] || continue; \
-	    mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) || exit 1; \
-	done
+	JOBS=$(JOBS) FUZZ_BUILD=build-fuzz bash fuzz/smoke.sh $(FUZZ_SECONDS)
+
+# The Debian package: a Release build installed under /usr, packed as build-deb/norvalix_*.deb.
+deb:
+	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF -DNORVALIX_FUZZ=OFF -DNORVALIX_SANITIZE=OFF
+	cmake --build build-deb -j $(JOBS) --target norvalix
+	cd build-deb && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-deb

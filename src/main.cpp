@@ -8,9 +8,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
 
+#include "check/data_check.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "screens/screen_id.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: norvalix [--data-dir DIR] [--printer PATH]\n"
+    "       norvalix --check [DIR]\n"
     "       norvalix --help | --version\n"
     "\n"
     "The demonstration edition of a reference work on the feeding relations of insects\n"
@@ -34,6 +37,9 @@ constexpr std::string_view usage =
     "\n"
     "  --data-dir DIR   change to DIR (the directory that holds qavlin/) first\n"
     "  --printer PATH   the file or device that printer echo (Ctrl-P) appends to\n"
+    "  --check [DIR]    check the data tree in DIR (default: --data-dir, else the\n"
+    "                   current directory) without a terminal; report each problem\n"
+    "                   as file:line: message; exit 0 when it is sound, else 1\n"
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -46,6 +52,8 @@ constexpr std::string_view usage =
 struct Options {
     std::string data_dir;
     std::string printer;
+    bool check = false;     // --check: check the data tree and exit
+    std::string check_dir;  // its optional DIR
 };
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -71,6 +79,12 @@ Options parse(int argc, char** argv) {
             value(options.data_dir);
         } else if (arg.starts_with("--data-dir=")) {
             options.data_dir = std::string(arg.substr(11));
+        } else if (arg == "--check") {
+            options.check = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') options.check_dir = argv[++i];
+        } else if (arg.starts_with("--check=")) {
+            options.check = true;
+            options.check_dir = std::string(arg.substr(8));
         } else if (arg == "--printer") {
             value(options.printer);
         } else if (arg.starts_with("--printer=")) {
@@ -93,6 +107,12 @@ bool holds_data_tree(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     using namespace norvalix;
     const Options options = parse(argc, argv);
+    if (options.check) {
+        const std::string dir = !options.check_dir.empty() ? options.check_dir
+                                : !options.data_dir.empty() ? options.data_dir
+                                                            : std::string(".");
+        return check_data_tree(dir, std::cout);
+    }
     if (!options.data_dir.empty() && ::chdir(options.data_dir.c_str()) != 0) {
         refuse("cannot change to '" + options.data_dir + "': " + std::strerror(errno));
     }

@@ -1,0 +1,264 @@
+// The typed line under arbitrary keys, in arbitrary text windows and from arbitrary cells.
+//
+// Input: six header bytes, then the keys. Header: the window's top and bottom rows, the
+// cursor's row (inside the window, or row 25) and column, the prompt's length, and flags
+// (keys all at once or one per hundredth, a printer present, every line started again from
+// the header's cell). Keys: each byte is a key; byte 0 and the byte after it are a key without
+// a character (character 0 and that scan code). ENTER is appended, and lines are read until
+// every key has been taken.
+//
+// Checked: no line is longer than 255 characters or holds a control character; the cursor
+// stays on the screen, inside the window or on row 25, whenever the line waits for a key, and
+// after each line stands in column 1 inside the window; the window is left as it was set; and
+// without Ctrl-C and Ctrl-Break the lines and the number of bells match a plain model of the
+// editing keys.
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless_backend.h"
+
+namespace {
+
+using namespace norvalix;
+
+constexpr std::size_t longest_line = 255;
+constexpr std::size_t header_size = 6;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "fuzz_typed_line: %s\n", what);
+    std::abort();
+}
+
+void no_failure_expected(int error_number) {
+    std::fprintf(stderr, "fuzz_typed_line: unexpected error %d\n", error_number);
+    std::abort();
+}
+
+struct Key {
+    bool extended = false;
+    unsigned char code = 0;
+};
+
+// The lines the keys type and the bells they ring, by the editing rules.
+struct Model {
+    std::vector<std::string> lines;
+    int bells = 0;
+    bool ended_by_break = false;  // a Ctrl-C or Ctrl-Break came before the last ENTER
+    bool by_ctrl_c = false;       // a Ctrl-C, taken in order like any key, came first
+};
+
+bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+Model model_of(const std::vector<Key>& keys, bool printer) {
+    Model model;
+    std::string text;
+    std::size_t edit = 0;
+    bool insert = false;
+    for (const Key& key : keys) {
+        if (key.extended) {
+            switch (key.code) {
+            case scan::left:
+                if (edit > 0) --edit;
+                break;
+            case scan::right:
+                if (edit < text.size()) ++edit;
+                break;
+            case scan::home:
+                edit = 0;
+                break;
+            case scan::end:
+                edit = text.size();
+                break;
+            case scan::insert:
+                insert = !insert;
+                break;
+            case scan::del:
+                if (edit < text.size()) text.erase(edit, 1);
+                break;
+            case scan::ctrl_left:
+                while (edit > 0 && !is_word_character(text[edit - 1])) --edit;
+                while (edit > 0 && is_word_character(text[edit - 1])) --edit;
+                break;
+            case scan::ctrl_right:
+                while (edit < text.size() && is_word_character(text[edit])) ++edit;
+                while (edit < text.size() && !is_word_character(text[edit])) ++edit;
+                break;
+            case scan::ctrl_end:
+                text.erase(edit);
+                break;
+            default:
+                ++model.bells;
+                break;
+            }
+            continue;
+        }
+        const unsigned char c = key.code;
+        if (c == 3 || c == 28) {
+            // A Ctrl-Break acts as soon as it arrives, before keys that came with it or
+            // earlier are edited, so a Ctrl-C is taken in order only when none is typed.
+            model.ended_by_break = true;
+            model.by_ctrl_c = true;
+            for (const Key& other : keys) {
+                if (!other.extended && other.code == 28) model.by_ctrl_c = false;
+            }
+            return model;
+        }
+        if (c == 16) {  // Ctrl-P: printer echo, or a bell without a printer
+            if (!printer) ++model.bells;
+            continue;
+        }
+        if (c == 13) {
+            model.lines.push_back(text);
+            text.clear();
+            edit = 0;
+            insert = false;
+            continue;
+        }
+        if (c == 8) {
+            if (edit > 0) {
+                text.erase(edit - 1, 1);
+                --edit;
+            } else if (!text.empty()) {
+                text.erase(0, 1);
+            }
+            continue;
+        }
+        if (c == 27) {
+            text.clear();
+            edit = 0;
+            continue;
+        }
+        if (c < 32) {
+            ++model.bells;
+            continue;
+        }
+        if (!insert && edit < text.size()) {
+            text[edit++] = static_cast<char>(c);
+        } else if (text.size() >= longest_line) {
+            ++model.bells;
+        } else {
+            text.insert(edit++, 1, static_cast<char>(c));
+        }
+    }
+    return model;
+}
+
+struct Placement {
+    int top = 1;
+    int bottom = 25;
+    int row = 1;
+    int column = 1;
+};
+
+int window_top_now = 1;
+int window_bottom_now = 25;
+
+void check_cursor(const char* when) {
+    const int row = cursor_row();
+    const int column = cursor_column();
+    if (row < 1 || row > screen_rows || column < 1 || column > screen_columns + 1) {
+        std::fprintf(stderr, "fuzz_typed_line: cursor at %d,%d %s\n", row, column, when);
+        std::abort();
+    }
+    if (row != screen_rows && (row < window_top() || row > window_bottom())) {
+        std::fprintf(stderr, "fuzz_typed_line: cursor on row %d outside the window %d-%d %s\n",
+                     row, window_top(), window_bottom(), when);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < header_size) return 0;
+    Placement place;
+    place.top = 1 + data[0] % screen_rows;
+    place.bottom = place.top + data[1] % (screen_rows - place.top + 1);
+    place.row = (data[2] & 1) ? screen_rows
+                              : place.top + (data[2] >> 1) % (place.bottom - place.top + 1);
+    place.column = 1 + data[3] % screen_columns;
+    const std::string prompt(data[4] % 200, 'P');
+    const bool one_per_hundredth = (data[5] & 1) != 0;
+    const bool printer = (data[5] & 2) != 0;
+    const bool place_every_line = (data[5] & 4) != 0;
+
+    std::vector<Key> keys;
+    for (std::size_t i = header_size; i < size; ++i) {
+        if (data[i] == 0) {
+            if (i + 1 < size) keys.push_back({true, data[++i]});
+        } else {
+            keys.push_back({false, data[i]});
+        }
+    }
+    keys.push_back({false, 13});
+
+    // A fresh backend each run; the one before is dropped once the new one is attached.
+    static std::unique_ptr<HeadlessBackend> backend;
+    auto fresh = std::make_unique<HeadlessBackend>();
+    attach_backend(*fresh);
+    backend = std::move(fresh);
+    set_error_handler(no_failure_expected);
+    backend->attach_printer(printer);
+    backend->on_wait([](HeadlessBackend&) { check_cursor("while waiting for a key"); });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::int64_t at = one_per_hundredth ? static_cast<std::int64_t>(i) : 0;
+        if (keys[i].extended) backend->press_extended_at(at, keys[i].code);
+        else backend->type_at(at, std::string(1, static_cast<char>(keys[i].code)));
+    }
+
+    auto place_cursor = [&] {
+        set_text_window(place.top, place.bottom);
+        position_cursor(place.row, place.column);
+        window_top_now = place.top;
+        window_bottom_now = place.bottom;
+    };
+    place_cursor();
+
+    std::vector<std::string> lines;
+    bool ended = false;
+    try {
+        while (backend->keys_pending() || queued_key_count() > 0) {
+            if (place_every_line && !lines.empty()) place_cursor();
+            std::string line = read_typed_line(prompt);
+            if (line.size() > longest_line) fail("a typed line is longer than 255 characters");
+            for (char c : line) {
+                if (static_cast<unsigned char>(c) < 32) fail("a typed line holds a control character");
+            }
+            if (cursor_column() != 1) fail("the cursor is not in column 1 after a typed line");
+            if (window_top() != window_top_now || window_bottom() != window_bottom_now)
+                fail("the typed line changed the text window");
+            check_cursor("after a typed line");
+            if (cursor_row() < window_top() || cursor_row() > window_bottom())
+                fail("the cursor is outside the window after a typed line");
+            lines.push_back(std::move(line));
+        }
+    } catch (const ProgramEnd& end) {
+        if (end.status != exit_status::broken) fail("the typed line ended with another status");
+        ended = true;
+    } catch (const OutOfInput&) {
+        ended = true;  // the break prompt waits for a key that no one typed
+    }
+
+    const Model model = model_of(keys, printer);
+    if (ended != model.ended_by_break) fail("the typed line ended, or did not, unlike the model");
+    if (model.by_ctrl_c) {
+        if (lines != model.lines) fail("the lines before a Ctrl-C differ from the model");
+    } else if (model.ended_by_break) {
+        // Keys taken in together with a Ctrl-Break are dropped, so fewer lines may be done.
+        if (lines.size() > model.lines.size()) fail("more lines than the keys type");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] != model.lines[i]) fail("a line differs from the model before a break");
+        }
+    } else {
+        if (lines != model.lines) fail("the lines differ from the model");
+        if (backend->bells() != model.bells) fail("the bells differ from the model");
+    }
+    return 0;
+}

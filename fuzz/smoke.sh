@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) and runs
+# each for a number of seconds, starting from its seed corpus. Fails when any target finds a
+# crash, a leak, a sanitizer report, a timeout or runs out of memory.
+#
+#   fuzz/smoke.sh [SECONDS]      seconds per target, default 30
+#
+# Environment:
+#   FUZZ_BUILD          build directory (default build-fuzz)
+#   FUZZ_TIMEOUT        seconds one input may take before it counts as a hang (default 10)
+#   FUZZ_CXX            the compiler, a clang (default clang++)
+#   FUZZ_CMAKE_FLAGS    extra flags for cmake
+#   JOBS                parallel build jobs
+#
+# The repository is never written to: the seeds of fuzz/corpus/NAME are copied into a scratch
+# corpus under the build directory, which keeps what the runs find from one run to the next,
+# and crash inputs go to FUZZ_BUILD/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-30}"
+case "$seconds" in
+'' | *[!0-9]*)
+    echo "usage: fuzz/smoke.sh [SECONDS]" >&2
+    exit 2
+    ;;
+esac
+build="${FUZZ_BUILD:-build-fuzz}"
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"  # absolute: a target may work in a directory of its own
+timeout_seconds="${FUZZ_TIMEOUT:-10}"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+# The library is instrumented for coverage as well as the targets, so that libFuzzer sees the
+# code under test and not only the drivers.
+# shellcheck disable=SC2086
+CXX="${FUZZ_CXX:-clang++}" cmake -S . -B "$build" -DNORVALIX_FUZZ=ON -DNORVALIX_SANITIZE=ON \
+    -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link ${FUZZ_CMAKE_FLAGS:-} >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+targets=()
+for target in "$build"/fuzz_*; do
+    [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+done
+if [ "${#targets[@]}" -eq 0 ]; then
+    echo "fuzz/smoke.sh: no fuzz targets were built in $build" >&2
+    exit 1
+fi
+
+failed=()
+mkdir -p "$build/artifacts" "$build/logs"
+for target in "${targets[@]}"; do
+    name="$(basename "$target")"
+    corpus="$build/corpus/$name"
+    mkdir -p "$corpus"
+    if [ -d "fuzz/corpus/$name" ]; then
+        cp fuzz/corpus/"$name"/* "$corpus"/
+    fi
+    options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb=2560
+             -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-")
+    [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
+    log="$build/logs/$name.log"
+    echo "== $name: $seconds s (log in $log)"
+    if "$target" "${options[@]}" "$corpus" >"$log" 2>&1; then
+        grep -E '^stat::number_of_executed_units|^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 2 || true
+    else
+        echo "!! $name failed:"
+        grep -E -A 30 'ERROR:|runtime error|^fuzz_[a-z_]+: ' "$log" | head -n 60 || tail -n 40 "$log"
+        failed+=("$name")
+    fi
+done
+
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "fuzz/smoke.sh: failed: ${failed[*]}; inputs in $build/artifacts/" >&2
+    exit 1
+fi
+echo "fuzz/smoke.sh: every target ran $seconds s without a finding"

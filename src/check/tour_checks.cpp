@@ -1,0 +1,113 @@
+// What the tours ask of the files, searched for exactly as the screens search: a section
+// number, an ID number, a family line and a commercial entry. The program ends at a search
+// that runs off the end of its file; the numbered-section viewer shows another section.
+#include <sstream>
+#include <string>
+
+#include "check/format_checks.h"
+#include "console/console.h"
+
+namespace norvalix::checking {
+namespace {
+
+constexpr std::size_t id_length = 9;
+
+std::string_view last_characters(std::string_view text, std::size_t count) {
+    return text.size() > count ? text.substr(text.size() - count) : text;
+}
+
+std::string asks_for(const FileSpec& spec, std::string_view what) {
+    return std::string(spec.asked_by) + " for " + std::string(what) + ", not found: ";
+}
+
+// From line 3 on, the first line that is not empty and whose value is not below the number.
+void check_wanted_section(const FileSpec& spec, const DataFile& file, Report& report) {
+    const int wanted = round_to_integer(numeric_value(spec.wanted));
+    const std::string what = "section " + std::to_string(wanted);
+    for (std::size_t i = 2; i < file.lines.size(); ++i) {
+        const std::string& line = file.lines[i];
+        if (line.empty() || numeric_value(line) < wanted) continue;
+        if (const double found = numeric_value(line); found != wanted) {
+            std::ostringstream number;
+            number << found;
+            report.problem(file.shown_path, static_cast<int>(i + 1),
+                           asks_for(spec, what) + "the numbered-section viewer would show " +
+                               "this line, numbered " + number.str() + ", instead");
+        }
+        return;
+    }
+    report.problem(file.shown_path, 0,
+                   asks_for(spec, what) +
+                       "the numbered-section viewer would search to the end of the file and "
+                       "show no section");
+}
+
+// The first line of at least 9 characters whose first 9 are the ID number.
+void check_wanted_id(const FileSpec& spec, const DataFile& file, Report& report) {
+    const std::string_view wanted = spec.wanted.substr(0, id_length);
+    for (const std::string& line : file.lines) {
+        if (line.size() >= id_length && std::string_view(line).substr(0, id_length) == wanted)
+            return;
+    }
+    report.problem(file.shown_path, 0,
+                   asks_for(spec, spec.wanted) +
+                       "the program would end at the ID-number entry display");
+}
+
+// From line 3 on, the first line that is not empty and whose last 9 characters are the
+// family's ID number; the family entry list makes its title from it.
+void check_wanted_family(const FileSpec& spec, const DataFile& file, Report& report) {
+    for (std::size_t i = 2; i < file.lines.size(); ++i) {
+        const std::string& line = file.lines[i];
+        if (line.empty() || last_characters(line, id_length) != spec.wanted) continue;
+        const int line_number = static_cast<int>(i + 1);
+        if (line.size() < id_length + 1) {
+            report.problem(file.shown_path, line_number,
+                           "the family line of " + std::string(spec.wanted) +
+                               " holds the ID number alone: the program would end with an error "
+                               "at the family entry list, which takes the name before it");
+            return;
+        }
+        const std::size_t title = id_length + 2 + (line.size() - id_length - 1);
+        if (title > 80) {
+            report.problem(file.shown_path, line_number,
+                           "the title that the family entry list makes of this family line has " +
+                               std::to_string(title) +
+                               " characters, over the 80 of a row: it runs on to the next row");
+        }
+        return;
+    }
+    report.problem(file.shown_path, 0,
+                   asks_for(spec, "the family line of " + std::string(spec.wanted)) +
+                       "the program would end at the family search of the taxonomic index tour");
+}
+
+// The first line that begins with "#" and whose value after it is the entry number.
+void check_wanted_entry(const FileSpec& spec, const DataFile& file, Report& report) {
+    const double wanted = numeric_value(spec.wanted);
+    for (const std::string& line : file.lines) {
+        if (!line.empty() && line[0] == '#' &&
+            numeric_value(std::string_view(line).substr(1)) == wanted)
+            return;
+    }
+    report.problem(file.shown_path, 0,
+                   asks_for(spec, "entry " + std::string(spec.wanted)) +
+                       "the program would end with an error (input past end of file) at the "
+                       "commercial entry display");
+}
+
+}  // namespace
+
+void check_tour_wants(const FileSpec& spec, const DataFile& file, Report& report) {
+    if (spec.wanted.empty()) return;
+    switch (spec.format) {
+    case Format::section_list: check_wanted_section(spec, file, report); break;
+    case Format::id_entries: check_wanted_id(spec, file, report); break;
+    case Format::family_list: check_wanted_family(spec, file, report); break;
+    case Format::supplier_entries:
+    case Format::organism_entries: check_wanted_entry(spec, file, report); break;
+    default: break;
+    }
+}
+
+}  // namespace norvalix::checking

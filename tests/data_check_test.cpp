@@ -1,0 +1,438 @@
+// The data checker: the shipped tree and a small sound tree pass; each fault, written into one
+// file of the small tree, is reported at its file and line and nowhere else; the checker's
+// line splitting agrees with the Console's reader; and its table of files covers every data
+// file that the screens name.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/data_check.h"
+#include "check/data_file.h"
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "console/text_file.h"
+
+namespace norvalix::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+struct CheckRun {
+    int status;
+    std::vector<std::string> findings;  // every line but the summary
+    std::string summary;
+    std::string output;
+};
+
+CheckRun run_check(const std::string& dir) {
+    std::ostringstream out;
+    CheckRun run{check_data_tree(dir, out), {}, {}, out.str()};
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) run.findings.push_back(line);
+    if (!run.findings.empty()) {
+        run.summary = run.findings.back();
+        run.findings.pop_back();
+    }
+    return run;
+}
+
+std::string clean_summary() {
+    return "checked " + std::to_string(checked_data_paths().size()) +
+           " files: 0 problems, 0 warnings";
+}
+
+std::string long_line(std::size_t length) { return std::string(length, 'x'); }
+
+// A small tree in which every file a screen opens holds what its format needs and what the
+// tours ask for; a line of exactly 80 characters and references that pass over a number of
+// their list belong to a sound tree too.
+std::map<std::string, Lines> sound_tree() {
+    const Lines entry = {"A TITLE", "", "A body line."};
+    const auto sections = [](const std::string& wanted) {
+        return Lines{"@1", "", "SECTIONS", "", " 1) First section", "    Its text.",
+                     "", wanted + ") Wanted section", "    Its text."};
+    };
+    std::map<std::string, Lines> tree;
+    for (const char* name : {"disclaim", "intro", "convens", "majrefs"})
+        tree[std::string("qavlin\\notes\\") + name] = entry;
+    for (const char* name : {"genadv", "newtext", "newdata", "crossref", "formindx"})
+        tree[std::string("qavlin\\expand\\") + name] = entry;
+    for (const char* path :
+         {"qavlin\\azsci\\asci", "qavlin\\azcom\\acom", "qavlin\\eimat\\eimat1",
+          "qavlin\\plfams\\plfam115", "qavlin\\aggrps\\aggrp149", "qavlin\\preyhost\\mamhst8",
+          "qavlin\\parapred\\insctpp0", "qavlin\\parapred\\birdprd1",
+          "qavlin\\bctrade\\bctrade.gen"})
+        tree[path] = entry;
+    tree["qavlin\\notes\\disclaim"].push_back(long_line(80));
+    tree["qavlin\\fams\\ords"] = {"ORDERS", "", "  57 - Moths and Butterflies"};
+    tree["qavlin\\fams\\57fams"] = {"FAMILIES", "", "Superfamily Noctuoidea",
+                                    "Owlet Moths [Family Noctuidae] 57.41.000"};
+    tree["qavlin\\ord57\\5741"] = {"57.41.001  Agrotis ipsilon, Black Cutworm", "", "*1",
+                                   "  Agrotis ypsilon.", "*31", "  Parasites.",
+                                   "57.41.002  Agrotis orthogonia", "", "*7", "  Cuts plants."};
+    tree["qavlin\\ord61\\6119"] = {"61.19.056  Apis mellifera, Honey Bee", "", "#1",
+                                   "  Stings wasps."};
+    tree["qavlin\\eipl\\eipl9"] = sections("75");
+    tree["qavlin\\eian\\medvet1"] = sections(" 8");
+    tree["qavlin\\eian\\medvet2"] = sections("60");
+    tree["qavlin\\eian\\medvet3"] = sections("14");
+    tree["qavlin\\pathworm\\viruses"] = sections("16");
+    tree["qavlin\\pathworm\\bactrick"] = sections("22");
+    tree["qavlin\\pathworm\\fungi"] = sections("14");
+    tree["qavlin\\pathworm\\protozoa"] = sections("53");
+    tree["qavlin\\pathworm\\worms"] = sections("37");
+    tree["qavlin\\azpl\\rpl"] = {"Rose 115"};
+    tree["qavlin\\plfams\\plfams.lst"] = {"BOTANICAL GROUPS", "", "115) Rose family"};
+    tree["qavlin\\bctrade\\bcsups.lst"] = {"  1  First Supplier", " 20  Twentieth Supplier"};
+    tree["qavlin\\bctrade\\bcorgs.lst"] = {"  1  First organism", "  5  Fifth organism",
+                                           " 20  Twentieth organism"};
+    for (const char* name : {"bcorgs1.lst", "bcorgs2.lst", "bcorgs3.lst", "bcorgs4.lst",
+                             "bcorgs5.lst"})
+        tree[std::string("qavlin\\bctrade\\") + name] = {"  1  First organism"};
+    tree["qavlin\\bctrade\\bcsups1"] = {"#1   First Supplier", "", "*bc1", "Phone: 555-0100",
+                                        "*bc2", "bc   5", "#20  Twentieth Supplier", "",
+                                        "*bc2", "bc   1", "bc   20"};
+    tree["qavlin\\bctrade\\bcorgs1"] = {"#20   Twentieth organism", "", "Its text.", "*bc8",
+                                        "bc   20"};
+    return tree;
+}
+
+class DataCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "norvalix-check-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    void write_bytes(const std::string& data_path, const std::string& bytes) {
+        const fs::path path = dir_ / platform_path(data_path);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    void write_lines(const std::string& data_path, const Lines& lines) {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        write_bytes(data_path, bytes);
+    }
+    void write_tree(const std::map<std::string, Lines>& tree) {
+        for (const auto& [path, lines] : tree) write_lines(path, lines);
+    }
+    std::string dir() const { return dir_.string(); }
+
+    fs::path dir_;
+};
+
+TEST(DataCheckShipped, TheShippedTreeIsSound) {
+    const CheckRun run = run_check(NORVALIX_DATA_DIR);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.findings.empty()) << run.output;
+    EXPECT_EQ(run.summary, clean_summary());
+}
+
+TEST_F(DataCheckTest, ASoundTreePasses) {
+    write_tree(sound_tree());
+    const CheckRun run = run_check(dir());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.findings.empty()) << run.output;
+    EXPECT_EQ(run.summary, clean_summary());
+}
+
+TEST_F(DataCheckTest, ADirectoryWithoutATreeFails) {
+    const CheckRun run = run_check(dir());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.findings.size(), 1u) << run.output;
+    EXPECT_EQ(run.findings[0].rfind("qavlin: ", 0), 0u) << run.output;
+}
+
+// One fault in one file: the lines that replace it (or its bytes, or its absence), where the
+// checker must report it and a piece of the message. A warning alone leaves the status 0.
+struct Fault {
+    const char* name;
+    const char* file;
+    Lines lines = {};
+    std::optional<std::string> bytes = std::nullopt;
+    bool absent = false;
+    bool absent_directory = false;  // its directory goes too
+    const char* at = "";       // "qavlin/notes/intro:3", or the file alone
+    const char* message = "";  // a piece of the message; "warning: " first for a warning
+    int status = 1;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+Lines sections_with(std::initializer_list<std::string> body) {
+    Lines lines = {"@9", "", "SECTIONS", ""};
+    lines.insert(lines.end(), body);
+    return lines;
+}
+
+const std::vector<Fault>& faults() {
+    static const std::vector<Fault> all = {
+        // Files that a screen opens and cannot.
+        {.name = "missing file", .file = "qavlin\\notes\\intro", .absent = true,
+         .at = "qavlin/notes/intro",
+         .message = "cannot be opened (error 53, file not found): it is opened by the Notes "
+                    "menu, choice 2"},
+        {.name = "missing directory", .file = "qavlin\\ord61\\6119", .absent = true,
+         .absent_directory = true,
+         .at = "qavlin/ord61/6119", .message = "cannot be opened (error 76, path not found)"},
+        // Bytes.
+        {.name = "bare line feed", .file = "qavlin\\notes\\intro",
+         .bytes = "TITLE\r\n\r\nline\nmore\r\n", .at = "qavlin/notes/intro:3",
+         .message = "a line feed without a carriage return (column 5)"},
+        {.name = "bare carriage return", .file = "qavlin\\notes\\intro",
+         .bytes = "TITLE\r\n\r\nbody\rnext\r\n", .at = "qavlin/notes/intro:3",
+         .message = "ended by a carriage return without a line feed"},
+        {.name = "no line end at the end", .file = "qavlin\\notes\\intro",
+         .bytes = "TITLE\r\n\r\nbody", .at = "qavlin/notes/intro:3",
+         .message = "the last line is not ended by CR LF"},
+        {.name = "Ctrl-Z after the last line", .file = "qavlin\\notes\\intro",
+         .bytes = "TITLE\r\n\r\nbody\r\n\x1a", .at = "qavlin/notes/intro:4",
+         .message = "a Ctrl-Z ends the readable part of the file"},
+        {.name = "Ctrl-Z inside a line", .file = "qavlin\\notes\\intro",
+         .bytes = "TITLE\r\n\r\nbo\x1a" "dy\r\n", .at = "qavlin/notes/intro:3",
+         .message = "a Ctrl-Z ends the readable part of the file: the 4 bytes after it"},
+        {.name = "tab", .file = "qavlin\\notes\\intro", .bytes = "TITLE\r\n\r\nx\ty\r\n",
+         .at = "qavlin/notes/intro:3", .message = "a tab (column 2)"},
+        // Lengths.
+        {.name = "long title", .file = "qavlin\\notes\\intro",
+         .lines = {long_line(81), "", "body"}, .at = "qavlin/notes/intro:1",
+         .message = "title of 81 characters, over the 80 of a row"},
+        {.name = "long list line", .file = "qavlin\\azpl\\rpl", .lines = {"Rose", long_line(81)},
+         .at = "qavlin/azpl/rpl:2", .message = "line of 81 characters"},
+        {.name = "long section line", .file = "qavlin\\eipl\\eipl9",
+         .lines = sections_with({"75) Wanted", "    " + long_line(77)}),
+         .at = "qavlin/eipl/eipl9:6", .message = "line of 81 characters"},
+        {.name = "long ID line", .file = "qavlin\\ord61\\6119",
+         .lines = {"61.19.056  " + long_line(70), "", "  text"}, .at = "qavlin/ord61/6119:1",
+         .message = "ID line of 81 characters"},
+        {.name = "long header text", .file = "qavlin\\bctrade\\bcorgs1",
+         .lines = {"#20   " + long_line(81), "", "bc   20"}, .at = "qavlin/bctrade/bcorgs1:1",
+         .message = "header text of 81 characters"},
+        // Too few lines.
+        {.name = "entry file of one line", .file = "qavlin\\notes\\intro", .lines = {"TITLE"},
+         .at = "qavlin/notes/intro",
+         .message = "has 1 line; an entry file needs at least 2 (the title and a line not "
+                    "shown): the program would end with an error at the interactive viewer"},
+        {.name = "section list of three lines", .file = "qavlin\\eipl\\eipl9",
+         .lines = {"@9", "", "75) TITLE"}, .at = "qavlin/eipl/eipl9",
+         .message = "has 3 lines; a section list file needs at least 4"},
+        {.name = "list file of one line", .file = "qavlin\\fams\\ords", .lines = {"ORDERS"},
+         .at = "qavlin/fams/ords", .message = "has 1 line; a list file needs at least 2"},
+        // What the tours ask for.
+        {.name = "section replaced by the next", .file = "qavlin\\eipl\\eipl9",
+         .lines = sections_with({" 1) First", "76) Next"}), .at = "qavlin/eipl/eipl9:6",
+         .message = "the impact-on-plants tour asks for section 75, not found: the "
+                    "numbered-section viewer would show this line, numbered 76, instead"},
+        {.name = "no section high enough", .file = "qavlin\\pathworm\\worms",
+         .lines = sections_with({" 1) First", "36) Last"}), .at = "qavlin/pathworm/worms",
+         .message = "choice 5 of the pathogens/commensals and parasitic worms menu asks for "
+                    "section 37, not found"},
+        {.name = "ID number missing", .file = "qavlin\\ord61\\6119",
+         .lines = {"61.19.055  Another bee", "", "  text"}, .at = "qavlin/ord61/6119",
+         .message = "the taxonomic index tour asks for 61.19.056, not found: the program "
+                    "would end at the ID-number entry display"},
+        {.name = "wanted ID line last", .file = "qavlin\\ord57\\5741",
+         .lines = {"57.41.001  Agrotis ipsilon"}, .at = "qavlin/ord57/5741:1",
+         .message = "the ID line is the last line"},
+        {.name = "family line missing", .file = "qavlin\\fams\\57fams",
+         .lines = {"FAMILIES", "", "Owlet Moths [Family Noctuidae] 57.42.000"},
+         .at = "qavlin/fams/57fams",
+         .message = "the taxonomic index tour asks for the family line of 57.41.000, not "
+                    "found: the program would end at the family search"},
+        {.name = "family line without a name", .file = "qavlin\\fams\\57fams",
+         .lines = {"FAMILIES", "", "57.41.000"}, .at = "qavlin/fams/57fams:3",
+         .message = "holds the ID number alone: the program would end with an error"},
+        {.name = "commercial entry missing", .file = "qavlin\\bctrade\\bcorgs1",
+         .lines = {"#21   Another organism", "", "bc   20"}, .at = "qavlin/bctrade/bcorgs1",
+         .message = "the suppliers and organisms tours ask for entry 20, not found: the "
+                    "program would end with an error (input past end of file) at the "
+                    "commercial entry display"},
+        // Order.
+        {.name = "sections out of order", .file = "qavlin\\eian\\medvet1",
+         .lines = sections_with({" 8) Wanted", "12) Later", " 9) Earlier"}),
+         .at = "qavlin/eian/medvet1:7",
+         .message = "section 9 out of ascending order, after section 12 on line 6"},
+        {.name = "reference list out of order", .file = "qavlin\\bctrade\\bcorgs.lst",
+         .lines = {"  1  First", "  5  Fifth", " 20  Twentieth", " 10  Tenth"},
+         .at = "qavlin/bctrade/bcorgs.lst:4",
+         .message = "number 10 out of ascending order, after 20 on line 3"},
+        // References, resolved forward only.
+        {.name = "reference to a number the list lacks", .file = "qavlin\\bctrade\\bcorgs1",
+         .lines = {"#20   Organism", "", "bc   2"}, .at = "qavlin/bctrade/bcorgs1:3",
+         .message = "the reference to 2 resolves to qavlin/bctrade/bcsups.lst:2, which is "
+                    "number 20"},
+        {.name = "references out of order", .file = "qavlin\\bctrade\\bcorgs1",
+         .lines = {"#20   Organism", "", "bc   20", "bc   1"}, .at = "qavlin/bctrade/bcorgs1:4",
+         .message = "the reference to 1 runs past the end of qavlin/bctrade/bcsups.lst: the "
+                    "program would end with an error at the commercial entry display"},
+        {.name = "reference past the end", .file = "qavlin\\bctrade\\bcsups1",
+         .lines = {"#20  Supplier", "", "bc   21"}, .at = "qavlin/bctrade/bcsups1:3",
+         .message = "the reference to 21 runs past the end of qavlin/bctrade/bcorgs.lst"},
+        {.name = "reference number in positions 3 to 5", .file = "qavlin\\bctrade\\bcsups1",
+         .lines = {"#20  Supplier", "", "bc20"}, .at = "qavlin/bctrade/bcsups1:3",
+         .message = "holds no number from position 6 on"},
+        // Heading codes.
+        {.name = "star code beyond the table", .file = "qavlin\\ord57\\5741",
+         .lines = {"57.41.001  Agrotis", "", "*37", "  text"}, .at = "qavlin/ord57/5741:3",
+         .message = "heading code \"*37\" is no code: it is shown as \"ORGANIC MATTER AS "
+                    "FOOD\", the heading of *3"},
+        {.name = "star code that matches none", .file = "qavlin\\ord57\\5741",
+         .lines = {"57.41.001  Agrotis", "", "  text", "*0"}, .at = "qavlin/ord57/5741:4",
+         .message = "heading code \"*0\" matches no code (*1 to *36): it is shown as stored"},
+        {.name = "commercial code in an ID entry", .file = "qavlin\\ord61\\6119",
+         .lines = {"61.19.056  Apis", "", "*bc1"}, .at = "qavlin/ord61/6119:3",
+         .message = "matches no code"},
+        {.name = "commercial code with a blank after it", .file = "qavlin\\bctrade\\bcorgs1",
+         .lines = {"#20   Organism", "", "*bc8 ", "bc   20"}, .at = "qavlin/bctrade/bcorgs1:3",
+         .message = "\"*bc8 \" is not exactly a heading code"},
+        {.name = "commercial code in capitals", .file = "qavlin\\bctrade\\bcsups1",
+         .lines = {"#20  Supplier", "", "*BC1"}, .at = "qavlin/bctrade/bcsups1:3",
+         .message = "\"*BC1\" is not exactly a heading code"},
+        {.name = "commercial code beyond the table", .file = "qavlin\\bctrade\\bcsups1",
+         .lines = {"#20  Supplier", "", "*bc9"}, .at = "qavlin/bctrade/bcsups1:3",
+         .message = "\"*bc9\" is not exactly a heading code"},
+        // ID numbers.
+        {.name = "short ID number", .file = "qavlin\\ord57\\5741",
+         .lines = {"57.41.001  Agrotis", "", "  text", "57.41.02  Another", "", "  text"},
+         .at = "qavlin/ord57/5741:4",
+         .message = "holds no ID number of the form dd.dd.ddd in positions 1 to 9"},
+        {.name = "family ID of the wrong form", .file = "qavlin\\fams\\57fams",
+         .lines = {"FAMILIES", "", "Owlet Moths 57.41.000", "Tiger Moths 57.4.000"},
+         .at = "qavlin/fams/57fams:4",
+         .message = "family ID \"57.4.000\" not of the form dd.dd.ddd"},
+        {.name = "blank after the family ID", .file = "qavlin\\fams\\57fams",
+         .lines = {"FAMILIES", "", "Owlet Moths 57.41.000 "}, .at = "qavlin/fams/57fams:3",
+         .message = "a blank after the family ID 57.41.000"},
+        // Likely mistakes: shown, but not as meant.
+        {.name = "section text that begins with a number", .file = "qavlin\\eipl\\eipl9",
+         .lines = sections_with({"75) Wanted", "    2 generations a year"}),
+         .at = "qavlin/eipl/eipl9:6",
+         .message = "warning: a text line that begins with a positive number (2): it would end "
+                    "its section early",
+         .status = 0},
+        {.name = "entry body that begins with a number", .file = "qavlin\\ord61\\6119",
+         .lines = {"61.19.056  Apis", "", "  text", "1990 was a bad year."},
+         .at = "qavlin/ord61/6119:4",
+         .message = "warning: begins with a positive number (1990): it would end the entry "
+                    "early",
+         .status = 0},
+    };
+    return all;
+}
+
+class DataCheckFaultTest : public DataCheckTest, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(DataCheckFaultTest, IsReportedAtItsFileAndLineAlone) {
+    const Fault& fault = GetParam();
+    write_tree(sound_tree());
+    const fs::path path = dir_ / platform_path(fault.file);
+    if (fault.absent) {
+        fs::remove(path);
+        if (fault.absent_directory) fs::remove_all(path.parent_path());
+    } else if (fault.bytes) {
+        write_bytes(fault.file, *fault.bytes);
+    } else {
+        write_lines(fault.file, fault.lines);
+    }
+    const CheckRun run = run_check(dir());
+    EXPECT_EQ(run.status, fault.status) << run.output;
+    const std::string at = std::string(fault.at) + ": ";
+    const bool found = std::any_of(run.findings.begin(), run.findings.end(), [&](const auto& f) {
+        return f.rfind(at, 0) == 0 && f.find(fault.message) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << "expected at " << at << ": " << fault.message << "\n" << run.output;
+    const std::string file = platform_path(fault.file);
+    for (const std::string& finding : run.findings) {
+        EXPECT_EQ(finding.rfind(file, 0), 0u) << "reported beyond " << file << ":\n" << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataCheck, DataCheckFaultTest, ::testing::ValuesIn(faults()),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+// The checker's own split of the bytes must give the lines the reader gives, or its line
+// numbers would point beside the faults.
+TEST_F(DataCheckTest, TheByteScanSplitsLinesAsTheReaderDoes) {
+    static HeadlessBackend backend;
+    attach_backend(backend);
+    const std::vector<std::string> cases = {
+        "",
+        "abc\r\ndef",
+        "abc\r\ndef\r\n",
+        "\r\n\r\n",
+        "a\rb\rc",
+        "a\r\r\n",
+        "a\n\rb\r\n",
+        "a\n\r\nb",
+        "a\n\0\rb\r\n"s,
+        "a\0b\r\n"s,
+        "\0"s,
+        "ab\x1a" "cd",
+        "\x1a" "abc",
+        "ab\r\n\x1a",
+    };
+    for (const std::string& bytes : cases) {
+        write_bytes("qavlin\\scan", bytes);
+        const checking::DataFile read = checking::read_data_file(dir(), "qavlin\\scan");
+        ASSERT_EQ(read.open_error, 0);
+        EXPECT_EQ(read.read_error, 0);
+        EXPECT_EQ(checking::scan_bytes(bytes).texts, read.lines) << testing::PrintToString(bytes);
+    }
+}
+
+// Every data file that the screens' sources name is one the checker reads (the routing
+// prefixes name directories or nothing, and are passed by).
+TEST(DataCheckTable, CoversEveryDataFileTheScreensName) {
+    const fs::path data = NORVALIX_DATA_DIR;
+    const fs::path sources = data.parent_path() / "src";
+    const std::vector<std::string_view> checked = checked_data_paths();
+    const std::string opening = "\"qavlin\\\\";  // a literal's first characters
+    int named = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+        if (!entry.is_regular_file() || entry.path().parent_path().filename() == "check")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find(opening); at != std::string::npos;
+             at = text.find(opening, at + 1)) {
+            std::string path;  // the literal's escaped backslashes, one each
+            for (std::size_t i = at + 1; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] != '\\' || path.empty() || path.back() != '\\') path += text[i];
+            }
+            if (!fs::is_regular_file(data / platform_path(path))) continue;
+            ++named;
+            EXPECT_NE(std::find(checked.begin(), checked.end(), path), checked.end())
+                << path << " named in " << entry.path().filename();
+        }
+    }
+    EXPECT_GT(named, 0) << "no data path found in " << sources;
+}
+
+}  // namespace
+}  // namespace norvalix::test

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Signals, terminal sizes and a standard input that is not a terminal, in the real binary.
+#
+# Each signal is sent with kill to the running program while a tour's automated step shows
+# (the cursor hidden), SIGTERM also at a prompt. However the run ends, the terminal must be
+# given back as it was: the modes of stty -g, the cursor shown, the alternate screen left, the
+# last screen readable and the shell reading lines again. A terminal smaller than 80 by 25
+# shows a notice while the program goes on underneath; grown back it shows the screen of the
+# moment exactly, and a larger one shows the grid at its top left.
+source "$(dirname "$0")/lib.sh" "$@" || exit 2
+
+real_bin=$E2E_BIN
+headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_screen}
+[ -x "$headless" ] || e2e_fail "no norvalix_headless_screen beside the binary ($headless)"
+main_menu=$E2E_DIR/expected/main_menu.txt
+notice="AUTOMATED ROUTINE FOR DEMO"
+
+# start_noting_pid RUN: the binary in a new session, through a wrapper that notes the pid (the
+# program's own: the wrapper replaces itself with it) in RUN's directory, without core files.
+start_noting_pid() {
+    local run=$1 wrapper=$E2E_SCRATCH/$1.wrapper
+    {
+        echo 'ulimit -c 0'
+        echo 'echo $$ > pid.new && mv pid.new pid'
+        echo "exec $(printf '%q' "$real_bin") \"\$@\""
+    } >"$wrapper"
+    chmod +x "$wrapper"
+    E2E_BIN=$wrapper
+    e2e_start "$run"
+    E2E_BIN=$real_bin
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ -s "$E2E_RUN/pid" ]; do
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the wrapper noted no pid"
+        sleep "$E2E_POLL"
+    done
+    E2E_PID=$(cat "$E2E_RUN/pid")
+}
+
+pane_format() { e2e_tmux display-message -p -t "$E2E_SESSION" "$1"; }
+
+to_main_menu() {
+    e2e_wait_for "Press ENTER to continue:" "the intro prompt"
+    e2e_enter
+    e2e_wait_for_screen "$main_menu" "the main menu"
+}
+
+# expect_terminal_given_back WHAT: after the end of the run.
+expect_terminal_given_back() {
+    e2e_expect_modes_restored
+    [ "$(pane_format '#{alternate_on}')" = 0 ] || e2e_fail "$1: the alternate screen is still on"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || e2e_fail "$1: the cursor is still hidden"
+    e2e_pass "$1: the alternate screen left, the cursor shown"
+    e2e_expect_terminal_usable
+}
+
+# ---- Signals ----
+# signal | exit status | where it is sent
+cases=(
+    "TERM 143 pause"
+    "TERM 143 prompt"
+    "HUP  129 pause"
+    "QUIT 131 pause"
+    "SEGV 139 pause"
+    "ABRT 134 pause"
+)
+for entry in "${cases[@]}"; do
+    read -r signal status where <<<"$entry"
+    start_noting_pid "sig_${signal}_$where"
+    to_main_menu
+    if [ "$where" = pause ]; then
+        # Insects, then the index of scientific names: automated steps with pauses of 5 s.
+        e2e_type 1
+        e2e_enter
+        e2e_wait_for "INSECTS AND THEIR KIN" "the insects menu"
+        e2e_type 3
+        e2e_enter
+        e2e_wait_for "$notice" "an automated step"
+        [ "$(pane_format '#{cursor_flag}')" = 0 ] ||
+            e2e_fail "SIG$signal: the cursor is shown during an automated step"
+        last_text=$notice
+    else
+        last_text="1) Insects and their kin"
+    fi
+    kill -s "$signal" "$E2E_PID" || e2e_fail "cannot send SIG$signal to $E2E_PID"
+    e2e_wait_for_exit
+    e2e_expect_status "$status"
+    e2e_wait_for "$last_text" "the last screen still readable after SIG$signal"
+    expect_terminal_given_back "SIG$signal at a $where"
+done
+
+# ---- Terminal sizes ----
+resize() {  # resize COLUMNS LINES
+    e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2" >/dev/null 2>&1
+    local deadline=$((SECONDS + E2E_TIMEOUT)) size
+    while :; do
+        size=$(pane_format '#{pane_width}x#{pane_height}')
+        [ "$size" = "$1x$2" ] && return 0
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the pane is $size, not $1x$2"
+        sleep "$E2E_POLL"
+    done
+}
+# The whole pane of LINES rows, trailing blanks removed.
+capture_rows() {
+    e2e_tmux capture-pane -p -t "$E2E_SESSION" | sed 's/[[:space:]]*$//' |
+        awk -v n="$1" '{ print } END { for (i = NR; i < n; i++) print "" }' | head -n "$1"
+}
+wait_for_pane() {  # wait_for_pane EXPECTED_FILE LINES WHAT
+    local deadline=$((SECONDS + E2E_TIMEOUT)) want=$E2E_SCRATCH/pane.want
+    awk -v n="$2" '{ print } END { for (i = NR; i < n; i++) print "" }' "$1" >"$want"
+    while ! cmp -s "$want" <(capture_rows "$2"); do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            diff -u --label "expected: $3" --label "the pane" "$want" <(capture_rows "$2") >&2
+            e2e_fail "the pane never became: $3"
+        fi
+        sleep "$E2E_POLL"
+    done
+}
+
+notes_menu=$E2E_SCRATCH/notes_menu.txt
+"$headless" "$E2E_DATA" $'\r' $'6\r' >"$notes_menu" || e2e_fail "the headless run of main menu 6 failed"
+notes_page=$E2E_SCRATCH/notes_page.txt
+"$headless" "$E2E_DATA" $'\r' $'6\r' $'2\r' >"$notes_page" || e2e_fail "the headless run of Notes 2 failed"
+
+start_noting_pid sizes
+to_main_menu
+resize 60 20
+small=$E2E_SCRATCH/small.txt
+printf '%s\n' "Norvalix needs a terminal of at least 80 by 25 (this one is" "60 by 20)." >"$small"
+wait_for_pane "$small" 20 "the notice alone in a terminal of 60 by 20"
+e2e_pass "60 by 20: a notice asks for 80 by 25"
+# The program goes on underneath: main menu 6 is typed blind.
+e2e_type 6
+e2e_enter
+sleep 0.5
+wait_for_pane "$small" 20 "still the notice after main menu 6 was typed"
+resize 80 25
+e2e_wait_for_screen "$notes_menu" "the Notes menu, drawn whole once the terminal is 80 by 25"
+e2e_expect_cursor 25 25 "(at the Notes menu's choice prompt)"
+e2e_pass "keys typed in the small terminal were taken; 80 by 25 again shows the Notes menu exactly"
+
+resize 100 30
+wait_for_pane "$notes_menu" 30 "the Notes menu at the top left of 100 by 30, the rest blank"
+e2e_type 2
+e2e_enter
+wait_for_pane "$notes_page" 30 "the first page of the Notes file at the top left of 100 by 30"
+e2e_pass "100 by 30: the grid at the top left, the rest of the terminal blank"
+resize 80 25
+e2e_wait_for_screen "$notes_page" "the first page again at 80 by 25"
+e2e_type 0
+e2e_enter
+e2e_wait_for_screen "$notes_menu" "the Notes menu after 0"
+e2e_type 6
+e2e_enter
+e2e_wait_for_screen "$main_menu" "the main menu after Notes 6"
+e2e_type 7
+e2e_enter
+e2e_wait_for_exit
+e2e_expect_status 0
+expect_terminal_given_back "after the changes of size"
+
+# ---- Standard input not a terminal ----
+for input in /dev/null pipe; do
+    out=$E2E_SCRATCH/stdin.out err=$E2E_SCRATCH/stdin.err
+    if [ "$input" = pipe ]; then
+        printf '\r7\r' | "$real_bin" --data-dir "$E2E_DATA" >"$out" 2>"$err"
+        status=$?
+    else
+        "$real_bin" --data-dir "$E2E_DATA" </dev/null >"$out" 2>"$err"
+        status=$?
+    fi
+    [ "$status" = 2 ] || e2e_fail "standard input $input: exit status $status, not 2"
+    grep -q "standard input is not a terminal" "$err" ||
+        e2e_fail "standard input $input: no clear message on standard error: $(cat "$err")"
+    [ ! -s "$out" ] || e2e_fail "standard input $input: the program wrote to standard output"
+    e2e_pass "standard input $input: \"$(head -n 1 "$err")\" on standard error, status 2"
+done
