@@ -30,10 +30,10 @@ constexpr std::string_view usage =
     "       norvalix --check [DIR]\n"
     "       norvalix --help | --version\n"
     "\n"
-    "The demonstration edition of a reference work on the feeding relations of insects\n"
-    "and their kin, shown in an 80 by 25 terminal. The data tree qavlin/ is read from\n"
-    "DIR, else from the current directory when it holds qavlin/, else from the\n"
-    "installed data directory, " NORVALIX_DEFAULT_DATA_DIR ".\n"
+    "The demonstration edition of a reference work on the feeding relations of\n"
+    "insects and their kin, shown in an 80 by 25 terminal. The data tree qavlin/ is\n"
+    "read from DIR, else from the current directory when it holds qavlin/, else\n"
+    "from the installed data directory, " NORVALIX_DEFAULT_DATA_DIR ".\n"
     "\n"
     "  --data-dir DIR   change to DIR (the directory that holds qavlin/) first\n"
     "  --printer PATH   the file or device that printer echo (Ctrl-P) appends to\n"
@@ -46,8 +46,8 @@ constexpr std::string_view usage =
     "Keys: a digit and ENTER at a menu; ENTER for more and 0 to return in a file;\n"
     "Ctrl-\\ (Ctrl-Break) ends the program; Ctrl-P switches printer echo on and off.\n"
     "\n"
-    "Exit status: 0 after the main menu's last item, 1 after a fatal error or a missing\n"
-    "entry, 130 after Ctrl-Break, 2 when the program cannot start.\n";
+    "Exit status: 0 after the main menu's last item, 1 after a fatal error or a\n"
+    "missing entry, 130 after Ctrl-Break, 2 when the program cannot start.\n";
 
 struct Options {
     std::string data_dir;

@@ -16,6 +16,8 @@ namespace norvalix::detail {
 struct ConsoleState {
     Backend* backend = nullptr;
     ScreenImage image;
+    ScreenImage last_presented;  // what the backend shows now
+    bool presented_once = false;
     int row = 1;
     int column = 1;  // 1 to 81
     int top = 1;

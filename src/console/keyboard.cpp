@@ -70,10 +70,20 @@ int flush_printer_echo() {
 }
 
 void present(bool cursor_visible) {
+    // Waits present the screen on every pass; the backend hears of it only when something
+    // changed, so that waiting costs next to nothing.
     auto& s = state();
-    ScreenImage image = screen_image();
-    image.cursor_visible = cursor_visible;
-    s.backend->present(image);
+    const ScreenImage& image = screen_image();
+    if (s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
+        s.last_presented.cursor_row == image.cursor_row &&
+        s.last_presented.cursor_column == image.cursor_column &&
+        s.last_presented.cells == image.cells) {
+        return;
+    }
+    s.last_presented = image;
+    s.last_presented.cursor_visible = cursor_visible;
+    s.presented_once = true;
+    s.backend->present(s.last_presented);
 }
 
 [[noreturn]] void break_ending() {

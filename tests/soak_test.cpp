@@ -1,0 +1,249 @@
+// A long run over the shipped data tree: every menu choice and every tour, again and again,
+// with stray keys typed at random moments (during pauses as well as at prompts). Every walk
+// must enter the same screens each time and end at the menu it should come back to, the stack
+// must not deepen and the memory must stay flat. NORVALIX_SOAK_SCREENS sets how many screens
+// are entered at least (10,000 unless set: a slow build may ask for fewer).
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "program_fixture.h"
+#include "screens/menu.h"
+
+namespace norvalix::testing {
+namespace {
+
+using S = ScreenId;
+
+struct Walk {
+    const char* name;
+    ScreenId from;     // the screen the walk is started at
+    std::string keys;  // the choice typed there
+    ScreenId ends_at;  // the menu whose prompt it ends at
+    bool viewer;       // an interactive viewer on the way, answered with 0
+};
+
+// In the order a user might take them: each walk starts where one before it ended.
+const std::vector<Walk>& walks() {
+    static const std::vector<Walk> all = [] {
+        std::vector<Walk> w = {
+            {"start-up", S::start_up, "\r", S::main_menu, false},
+            {"main 6", S::main_menu, "6", S::notes_menu, false},
+        };
+        for (char c : std::string("1235"))
+            w.push_back({"notes file", S::notes_menu, {c}, S::notes_menu, true});
+        w.push_back({"notes 4", S::notes_menu, "4", S::expanding_menu, false});
+        for (char c : std::string("12345"))
+            w.push_back({"expanding file", S::expanding_menu, {c}, S::expanding_menu, true});
+        const std::vector<Walk> rest = {
+            {"expanding 6", S::expanding_menu, "6", S::main_menu, false},
+            {"main 1", S::main_menu, "1", S::insects_menu, false},
+            {"ID numbers", S::insects_menu, "1", S::insects_menu, false},
+            {"scientific names", S::insects_menu, "3", S::insects_menu, false},
+            {"common names", S::insects_menu, "4", S::insects_menu, false},
+            {"taxonomic index", S::insects_menu, "2", S::main_menu, false},
+            {"main 1 again", S::main_menu, "1", S::insects_menu, false},
+            {"insects 5", S::insects_menu, "5", S::main_menu, false},
+            {"main 2", S::main_menu, "2", S::environmental_impact_menu, false},
+            {"impact on materials", S::environmental_impact_menu, "1",
+             S::environmental_impact_menu, false},
+            {"impact on plants", S::environmental_impact_menu, "2", S::environmental_impact_menu,
+             false},
+            {"impact on animals", S::environmental_impact_menu, "3",
+             S::environmental_impact_menu, false},
+            {"impact 4", S::environmental_impact_menu, "4", S::main_menu, false},
+            {"main 3", S::main_menu, "3", S::plants_menu, false},
+            {"plants alphabetical", S::plants_menu, "1", S::plants_menu, false},
+            {"botanical groups", S::plants_menu, "2", S::plants_menu, false},
+            {"agricultural groups", S::plants_menu, "3", S::plants_menu, false},
+            {"plants 4", S::plants_menu, "4", S::main_menu, false},
+            {"animals", S::main_menu, "4", S::main_menu, false},
+            {"main 5", S::main_menu, "5", S::biological_controls_menu, false},
+            {"controls 1", S::biological_controls_menu, "1", S::pathogens_menu, false},
+        };
+        w.insert(w.end(), rest.begin(), rest.end());
+        for (char c : std::string("12345"))
+            w.push_back({"pathogens section", S::pathogens_menu, {c}, S::pathogens_menu, false});
+        const std::vector<Walk> last = {
+            {"pathogens 6", S::pathogens_menu, "6", S::biological_controls_menu, false},
+            {"parasites and predators", S::biological_controls_menu, "2",
+             S::biological_controls_menu, true},
+            {"vertebrates", S::biological_controls_menu, "3", S::biological_controls_menu, false},
+            {"controls 4", S::biological_controls_menu, "4", S::commercial_menu, false},
+            {"organisms", S::commercial_menu, "1", S::commercial_menu, false},
+            {"suppliers", S::commercial_menu, "2", S::commercial_menu, false},
+            {"commercial notes", S::commercial_menu, "3", S::commercial_menu, true},
+            {"commercial 4", S::commercial_menu, "4", S::biological_controls_menu, false},
+            {"controls 5", S::biological_controls_menu, "5", S::main_menu, false},
+        };
+        w.insert(w.end(), last.begin(), last.end());
+        return w;
+    }();
+    return all;
+}
+
+// The observer's record of the stack: the lowest and highest frame address it ran at.
+struct StackSpread {
+    std::uintptr_t low = UINTPTR_MAX;
+    std::uintptr_t high = 0;
+    std::uintptr_t spread() const { return high - low; }
+};
+inline StackSpread stack_seen;
+
+// The frame address rather than that of a local variable: under AddressSanitizer a local
+// whose address is taken may live on a separate "fake" stack, whose addresses say nothing
+// about the depth of the real one.
+[[gnu::noinline]] void observe(ScreenId id) {
+    const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    stack_seen.low = std::min(stack_seen.low, frame);
+    stack_seen.high = std::max(stack_seen.high, frame);
+    screens_entered->push_back(id);
+}
+
+// Peak and current resident memory of the process, in KiB.
+long peak_rss_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+long current_rss_kib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::size_t screens_wanted() {
+    const char* text = std::getenv("NORVALIX_SOAK_SCREENS");
+    if (text == nullptr || *text == '\0') return 10000;
+    const long value = std::strtol(text, nullptr, 10);
+    return value > 0 ? static_cast<std::size_t>(value) : 10000;
+}
+
+class SoakTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        use_shipped_tree();
+        stack_seen = {};
+        set_screen_observer(observe);
+        // Stray keys: typed at random waits, whatever the program waits for. None of them is
+        // ENTER, Ctrl-C or Ctrl-Break; whatever reaches a prompt is erased by the Esc that
+        // comes before every answer of a walk.
+        backend.on_wait([this](HeadlessBackend& b) {
+            if (!strays_on_ || stray_moment_(random_) != 0) return;
+            const bool in_pause = screen_text()[24].starts_with("AUTOMATED ROUTINE");
+            ++(in_pause ? strays_in_pauses_ : strays_elsewhere_);
+            const std::size_t pick = stray_pick_(random_);
+            if (pick < stray_characters_.size()) {
+                b.type(std::string(1, stray_characters_[pick]));
+            } else {
+                b.press_extended(stray_scan_codes_[pick - stray_characters_.size()]);
+            }
+        });
+    }
+    void TearDown() override {
+        backend.on_wait(nullptr);
+        ProgramTest::TearDown();
+    }
+
+    // One walk from its screen: the Esc and the choice typed at once, the interactive viewer
+    // on the way answered with Esc and 0, until the next prompt that nothing answers.
+    RunEnd walk(const Walk& w) {
+        entered.clear();
+        backend.forget_presented();  // the record of images would grow without end
+        backend.clear_schedule();
+        type_soon("\x1b" + w.keys + (w.keys == "\r" ? "" : "\r"));
+        if (w.viewer) backend.type_at(backend.elapsed() + 2 * second, "\x1b" "0\r");
+        return run(w.from);
+    }
+
+    std::mt19937 random_{20240601};
+    bool strays_on_ = false;
+    std::uniform_int_distribution<int> stray_moment_{0, 399};  // about one wait in 400
+    const std::string stray_characters_ = "aZq 09x.,-+*/\x08\x1b\x10\x81\xb2\xdb\xfe";
+    const std::vector<unsigned char> stray_scan_codes_ = {
+        scan::left, scan::right, scan::home, scan::end, scan::insert, scan::del,
+        scan::ctrl_left, scan::ctrl_right, scan::ctrl_end, scan::up, scan::down, scan::f1};
+    std::uniform_int_distribution<std::size_t> stray_pick_{
+        0, stray_characters_.size() + stray_scan_codes_.size() - 1};
+    int strays_in_pauses_ = 0;
+    int strays_elsewhere_ = 0;
+};
+
+TEST_F(SoakTest, EveryWalkAgainAndAgainEndsWhereItShouldWithFlatStackAndMemory) {
+    const std::vector<Walk>& all = walks();
+
+    // The warm-up: one round without stray keys gives every walk's screens.
+    std::vector<std::vector<ScreenId>> reference;
+    for (const Walk& w : all) {
+        SCOPED_TRACE(w.name);
+        const RunEnd end = walk(w);
+        ASSERT_FALSE(end.ended) << "the program ended with status " << end.status;
+        ASSERT_GE(entered.size(), 2U);
+        ASSERT_EQ(entered.front(), w.from);
+        ASSERT_EQ(entered.back(), w.ends_at);
+        ASSERT_TRUE(rows()[24].starts_with("ENTER choice (number):"));
+        reference.push_back(entered);
+    }
+    const StackSpread warm_up_stack = stack_seen;
+    const long peak_at_start = peak_rss_kib();
+    const long rss_at_start = current_rss_kib();
+
+    strays_on_ = true;
+    const std::size_t wanted = screens_wanted();
+    std::size_t screens = 0;
+    int rounds = 0;
+    while (screens < wanted) {
+        ++rounds;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Walk& w = all[i];
+            const RunEnd end = walk(w);
+            screens += entered.size();
+            if (end.ended || entered != reference[i] || !rows()[24].starts_with("ENTER choice (number):")) {
+                ADD_FAILURE() << "round " << rounds << ", walk \"" << w.name << "\": "
+                              << (end.ended ? "the program ended with status " +
+                                                  std::to_string(end.status)
+                                            : "screens or end differ")
+                              << "; row 25: \"" << rows()[24] << "\"";
+                ASSERT_EQ(entered, reference[i]);
+                return;
+            }
+        }
+        // Main menu 7 ends the program as at the first time.
+        const RunEnd end = walk({"main 7", S::main_menu, "7", S::main_menu, false});
+        screens += entered.size();
+        ASSERT_TRUE(end.ended);
+        ASSERT_EQ(end.status, exit_status::normal);
+    }
+    strays_on_ = false;
+
+    const long peak_at_end = peak_rss_kib();
+    const long rss_at_end = current_rss_kib();
+    std::printf("soak: %zu screens entered in %d rounds of %zu walks; stray keys: %d in "
+                "pauses, %d elsewhere\n",
+                screens, rounds, all.size() + 1, strays_in_pauses_, strays_elsewhere_);
+    std::printf("soak: peak RSS %ld KiB after the warm-up, %ld KiB at the end; resident %ld "
+                "KiB then, %ld KiB at the end; stack spread %zu bytes\n",
+                peak_at_start, peak_at_end, rss_at_start, rss_at_end,
+                static_cast<std::size_t>(stack_seen.spread()));
+    RecordProperty("screens", static_cast<int>(screens));
+    RecordProperty("peak_rss_kib_start", static_cast<int>(peak_at_start));
+    RecordProperty("peak_rss_kib_end", static_cast<int>(peak_at_end));
+
+    EXPECT_GE(screens, wanted);
+    EXPECT_GT(strays_in_pauses_, 0);
+    EXPECT_GT(strays_elsewhere_, 0);
+    // The screen loop runs every screen at one depth.
+    EXPECT_EQ(stack_seen.spread(), warm_up_stack.spread());
+    EXPECT_EQ(stack_seen.low, warm_up_stack.low);
+    constexpr long bound_kib = 8 * 1024;
+    EXPECT_LT(peak_at_end - peak_at_start, bound_kib);
+    EXPECT_LT(rss_at_end - rss_at_start, bound_kib);
+}
+
+}  // namespace
+}  // namespace norvalix::testing
