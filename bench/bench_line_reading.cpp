@@ -117,8 +117,17 @@ void make_test_file() {
         }
     }
     write_all(fd, chunk.data(), chunk.size());
+    // Written back and read once, so that both readers meet the same settled page cache
+    // rather than the first one paying for the write-back of a file just made.
+    if (::fsync(fd) != 0) die("fsync");
     if (::close(fd) != 0) die("close");
     test_file.bytes = total;
+    const int warm = ::open(test_file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (warm < 0) die("open");
+    std::vector<char> block(scan_block);
+    while (::read(warm, block.data(), block.size()) > 0) {
+    }
+    ::close(warm);
 }
 
 double peak_resident_mebibytes() {
