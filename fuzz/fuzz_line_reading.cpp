@@ -1,11 +1,12 @@
 // Line reading over arbitrary file contents.
 //
-// The input is the file, byte for byte. When its first byte is odd, the file is preceded by
-// filler (short lines, or one long line) long enough that the input's own bytes straddle the boundary between the
-// reader's first and second blocks. The file is read to its end and every line checked: no
-// NUL, no Ctrl-Z, every carriage return follows a line feed of its own line, never more bytes
-// returned than the file holds. Inputs without NULs are also compared line by line with a
-// plain byte-at-a-time reading of the same rules.
+// The input is the file, byte for byte; its first byte also picks how the file is read. When
+// that byte is odd, the file begins with filler (long lines, or one line with no end) so that
+// the input's own bytes straddle the boundary between the reader's first and second blocks.
+// The file is read to its end and every line checked: no NUL, no Ctrl-Z, every carriage return
+// follows a line feed of its own line, never more bytes returned than the file holds. Inputs
+// without NULs are also compared line by line with a plain reading of the same rules, and
+// reading the file again, in both slots at once, gives the same lines.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -12,6 +12,7 @@
 // after each line stands in column 1 inside the window; the window is left as it was set; and
 // without Ctrl-C and Ctrl-Break the lines and the number of bells match a plain model of the
 // editing keys.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,7 @@ struct Key {
 // The lines the keys type and the bells they ring, by the editing rules.
 struct Model {
     std::vector<std::string> lines;
+    std::vector<std::size_t> longest;  // of each line, the most characters it had on the way
     int bells = 0;
     bool ended_by_break = false;  // a Ctrl-C or Ctrl-Break came before the last ENTER
     bool by_ctrl_c = false;       // a Ctrl-C, taken in order like any key, came first
@@ -61,7 +63,9 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
     std::string text;
     std::size_t edit = 0;
     bool insert = false;
+    std::size_t longest = 0;
     for (const Key& key : keys) {
+        longest = std::max(longest, text.size());
         if (key.extended) {
             switch (key.code) {
             case scan::left:
@@ -116,6 +120,8 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
         }
         if (c == 13) {
             model.lines.push_back(text);
+            model.longest.push_back(longest);
+            longest = 0;
             text.clear();
             edit = 0;
             insert = false;
@@ -156,6 +162,52 @@ struct Placement {
     int row = 1;
     int column = 1;
 };
+
+// On a blank screen, with the whole line (the prompt and the text at its longest) and the
+// line end after it inside the window, nothing scrolls: the screen must show the prompt and
+// the final text from the cell where the prompt began, wrapping from column 80 to column 1 of
+// the next row, and blanks everywhere else. The cursor then stands on the row below the last
+// character (a row filled to column 80 and ended moves the cursor down one row, never two).
+void check_first_line_on_screen(const Placement& place, std::size_t prompt_length,
+                                const std::string& text, std::size_t longest) {
+    const std::size_t start = static_cast<std::size_t>(place.column - 1);
+    const std::size_t used = prompt_length + std::max(longest, text.size());
+    const int last_row =
+        place.row + static_cast<int>(used == 0 ? 0 : (start + used - 1) / screen_columns);
+    if (place.row < place.top || place.row > place.bottom || last_row >= place.bottom) return;
+    const ScreenImage& image = screen_image();
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            unsigned char expected = ' ';
+            if (row >= place.row) {
+                const std::size_t linear =
+                    static_cast<std::size_t>(row - place.row) * screen_columns +
+                    static_cast<std::size_t>(column - 1);
+                if (linear >= start && linear - start < prompt_length) expected = 'P';
+                else if (linear >= start + prompt_length &&
+                         linear - start - prompt_length < text.size())
+                    expected = static_cast<unsigned char>(text[linear - start - prompt_length]);
+            }
+            const unsigned char cell = image.cells[static_cast<std::size_t>(row - 1)]
+                                                  [static_cast<std::size_t>(column - 1)];
+            if (cell != expected) {
+                std::fprintf(stderr, "fuzz_typed_line: cell %d,%d shows %d, not %d\n", row, column,
+                             cell, expected);
+                std::abort();
+            }
+        }
+    }
+    const std::size_t shown = prompt_length + text.size();
+    const int end_row =
+        place.row + static_cast<int>(shown == 0 ? 0 : (start + shown - 1) / screen_columns);
+    if (cursor_row() != end_row + 1) {
+        std::fprintf(stderr,
+                     "fuzz_typed_line: the cursor is on row %d after a typed line whose last "
+                     "character stands on row %d\n",
+                     cursor_row(), end_row);
+        std::abort();
+    }
+}
 
 int window_top_now = 1;
 int window_bottom_now = 25;
@@ -221,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     place_cursor();
 
+    const Model model = model_of(keys, printer);
     std::vector<std::string> lines;
     bool ended = false;
     try {
@@ -229,7 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string line = read_typed_line(prompt);
             if (line.size() > longest_line) fail("a typed line is longer than 255 characters");
             for (char c : line) {
-                if (static_cast<unsigned char>(c) < 32) fail("a typed line holds a control character");
+                if (static_cast<unsigned char>(c) < 32)
+                    fail("a typed line holds a control character");
             }
             if (cursor_column() != 1) fail("the cursor is not in column 1 after a typed line");
             if (window_top() != window_top_now || window_bottom() != window_bottom_now)
@@ -237,6 +291,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_cursor("after a typed line");
             if (cursor_row() < window_top() || cursor_row() > window_bottom())
                 fail("the cursor is outside the window after a typed line");
+            if (lines.empty() && !model.by_ctrl_c && !model.ended_by_break &&
+                !model.lines.empty() && line == model.lines[0])
+                check_first_line_on_screen(place, prompt.size(), line, model.longest[0]);
             lines.push_back(std::move(line));
         }
     } catch (const ProgramEnd& end) {
@@ -246,7 +303,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ended = true;  // the break prompt waits for a key that no one typed
     }
 
-    const Model model = model_of(keys, printer);
     if (ended != model.ended_by_break) fail("the typed line ended, or did not, unlike the model");
     if (model.by_ctrl_c) {
         if (lines != model.lines) fail("the lines before a Ctrl-C differ from the model");

@@ -9,14 +9,18 @@
 //  4  the keys typed (one of `key_scripts`, low four bits) and the time between them;
 //  5  flags: write the files of the screens that follow too; let the first file appear only
 //     once the program waits (after "Insert proper disk").
-// The data is split at each "@@@\n" into up to three parts: the file the screen reads, then the
-// files read after it (the part before stands in for a missing one).
+// The data is split at each "@@@\n" into up to four parts: the file the screen reads, then the
+// files read after it (the part before stands in for a missing one); a fourth part, when there
+// is one, is typed instead of the script, byte by byte.
 //
-// A run ends when the program ends, fails in the error handler, waits for a key no one typed,
-// or has entered a few screens. Sanitizers and the Console's own checks catch the faults.
+// A run ends when the program ends, waits for a key no one typed, or has entered a few screens.
+// Besides the sanitizers, checked: every image shown has its cursor on the screen; the program
+// ends only with a status it has; and no failure reaches the error handler while it runs (no
+// printer is attached, so nothing the handler does can fail).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -191,7 +195,7 @@ void trace_end(const char* how) {
 
 std::vector<std::string_view> split_parts(std::string_view data) {
     std::vector<std::string_view> parts;
-    while (parts.size() < 2 && !data.empty()) {
+    while (parts.size() < 3 && !data.empty()) {
         const void* found = ::memmem(data.data(), data.size(), part_separator.data(),
                                      part_separator.size());
         if (found == nullptr) break;
@@ -232,8 +236,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size > header_size ? std::string_view(reinterpret_cast<const char*>(data) + header_size,
                                               size - header_size)
                            : std::string_view();
-    const std::vector<std::string_view> parts = split_parts(body);
-    auto part = [&](std::size_t index) { return parts[index < parts.size() ? index : parts.size() - 1]; };
+    std::vector<std::string_view> parts = split_parts(body);
+    std::string_view typed_keys;
+    const bool keys_given = parts.size() == 4;
+    if (keys_given) {
+        typed_keys = parts.back();
+        parts.pop_back();
+    }
+    auto part = [&](std::size_t index) { return parts[std::min(index, parts.size() - 1)]; };
 
     const ScreenId first = starts[header[0] % std::size(starts)];
     const std::uint8_t variant = header[1];
@@ -245,7 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // new one is attached.
     constexpr std::int64_t ten_o_clock = 10 * 360000;
     constexpr std::int64_t before_midnight = 24 * 360000 - 1000;
-    const std::int64_t start = ((header[3] & 1) ? before_midnight : ten_o_clock) + (header[3] >> 1) * 7;
+    const std::int64_t start =
+        ((header[3] & 1) ? before_midnight : ten_o_clock) + (header[3] >> 1) * 7;
     static std::unique_ptr<HeadlessBackend> backend;
     auto fresh = std::make_unique<HeadlessBackend>(start);
     attach_backend(*fresh);
@@ -331,22 +342,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Keys from a moment after the first key flush on.
-    const std::string_view keys = key_scripts[header[4] % std::size(key_scripts)];
+    const std::string_view keys =
+        keys_given ? typed_keys : key_scripts[header[4] % std::size(key_scripts)];
     const std::int64_t gap = key_gaps[(header[4] >> 4) % std::size(key_gaps)];
     for (std::size_t i = 0; i < keys.size(); ++i)
         backend->type_at(10 + static_cast<std::int64_t>(i) * gap, keys.substr(i, 1));
 
     try {
         run_screens(first);
-    } catch (const ProgramEnd&) {
+    } catch (const ProgramEnd& end) {
         trace_end("the program ended");
+        if (end.status != exit_status::normal && end.status != exit_status::failed &&
+            end.status != exit_status::broken) {
+            std::fprintf(stderr, "fuzz_viewers: the program ended with status %d\n", end.status);
+            std::abort();
+        }
     } catch (const UnhandledFailure& failure) {
-        trace_end(failure.message.c_str());
+        std::fprintf(stderr, "fuzz_viewers: %s\n", failure.message.c_str());
+        std::abort();
     } catch (const OutOfInput&) {
         trace_end("waiting for a key");
     } catch (const EnoughScreens&) {
         trace_end("enough screens");
     }
+    for (const ScreenImage& image : backend->presented()) {
+        if (image.cursor_row < 1 || image.cursor_row > screen_rows || image.cursor_column < 1 ||
+            image.cursor_column > screen_columns) {
+            std::fprintf(stderr, "fuzz_viewers: an image shown has its cursor at %d,%d\n",
+                         image.cursor_row, image.cursor_column);
+            std::abort();
+        }
+    }
+    if (cursor_row() < 1 || cursor_row() > screen_rows || cursor_column() < 1 ||
+        cursor_column() > screen_columns + 1 || window_top() < 1 ||
+        window_top() > window_bottom() || window_bottom() > screen_rows)
+        fail("the cursor or the text window left the screen");
     set_screen_observer(nullptr);
     close_all_files();
     pending_first_file.clear();

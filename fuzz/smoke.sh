@@ -66,10 +66,11 @@ for target in "${targets[@]}"; do
     log="$build/logs/$name.log"
     echo "== $name: $seconds s (log in $log)"
     if "$target" "${options[@]}" "$corpus" >"$log" 2>&1; then
-        grep -E '^stat::number_of_executed_units|^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 2 || true
+        grep -E '^stat::number_of_executed_units|^#[0-9]+[[:space:]]+DONE' "$log" || true
     else
         echo "!! $name failed:"
-        grep -E -A 30 'ERROR:|runtime error|^fuzz_[a-z_]+: ' "$log" | head -n 60 || tail -n 40 "$log"
+        grep -E -A 30 'ERROR:|runtime error|^fuzz_[a-z_]+: ' "$log" | head -n 60 ||
+            tail -n 40 "$log"
         failed+=("$name")
     fi
 done

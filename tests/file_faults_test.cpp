@@ -85,7 +85,8 @@ TEST_F(FileFaultsTest, SectionListVanishingBetweenThePassesIsAskedForThenShown) 
     // The list went on to its end from the file opened before it vanished.
     bool listed_to_the_end = false;
     for (const auto& shown : presented_rows()) {
-        if (shown[0] == "SECTIONS" && std::find(shown.begin(), shown.end(), "25) heading 25") != shown.end())
+        if (shown[0] == "SECTIONS" &&
+            std::find(shown.begin(), shown.end(), "25) heading 25") != shown.end())
             listed_to_the_end = true;
     }
     EXPECT_TRUE(listed_to_the_end);

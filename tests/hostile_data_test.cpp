@@ -1,10 +1,8 @@
 // Data no editor meant: every byte value printed, and lines of a megabyte read back whole.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +50,8 @@ protected:
 
     // The window rows 4 to 22 blank, the rest as `grid` holds it.
     static Grid window_blanked(Grid grid) {
-        for (int row = 4; row <= 22; ++row) grid[static_cast<std::size_t>(row - 1)] = std::string(80, ' ');
+        for (int row = 4; row <= 22; ++row)
+            grid[static_cast<std::size_t>(row - 1)] = std::string(80, ' ');
         return grid;
     }
 };
@@ -214,7 +213,8 @@ TEST_F(LongLinesTest, LinesOfAMegabyteAreReadWhole) {
         filler(3 * megabyte + 17, 4),
     };
     std::string file;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) file += (i == 4 ? stored : lines[i]) + "\r\n";
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        file += (i == 4 ? stored : lines[i]) + "\r\n";
     file += lines.back();  // the last line ended by the end of the file
     const std::string path = write(file);
 
@@ -248,7 +248,8 @@ TEST_F(LongLinesTest, AMegabyteLinePrintedScrollsOnlyTheWindow) {
     open_for_reading(1, path);
     print_line(read_file_line(1));
     const Grid rows = whole_grid();
-    for (int row : {1, 2, 3, 23, 24, 25}) EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], std::string(80, '.'));
+    for (int row : {1, 2, 3, 23, 24, 25})
+        EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], std::string(80, '.'));
     // 1 MiB is 13107 rows and 16 bytes: the window shows the rows that end the line, then the
     // blank row of the line end.
     const std::size_t full_rows = line.size() / 80;

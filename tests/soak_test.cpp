@@ -4,14 +4,33 @@
 // must not deepen and the memory must stay flat. NORVALIX_SOAK_SCREENS sets how many screens
 // are entered at least (10,000 unless set: a slow build may ask for fewer).
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "program_fixture.h"
 #include "screens/menu.h"
+
+// AddressSanitizer keeps freed memory in quarantine for a while, so that the resident memory
+// of a run under it grows until the quarantine is full whether anything leaks or not (its leak
+// checker looks for leaks instead).
+#if defined(__SANITIZE_ADDRESS__)
+#define NORVALIX_SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NORVALIX_SOAK_UNDER_ASAN 1
+#endif
+#endif
+#ifndef NORVALIX_SOAK_UNDER_ASAN
+#define NORVALIX_SOAK_UNDER_ASAN 0
+#endif
 
 namespace norvalix::testing {
 namespace {
@@ -203,7 +222,8 @@ TEST_F(SoakTest, EveryWalkAgainAndAgainEndsWhereItShouldWithFlatStackAndMemory) 
             const Walk& w = all[i];
             const RunEnd end = walk(w);
             screens += entered.size();
-            if (end.ended || entered != reference[i] || !rows()[24].starts_with("ENTER choice (number):")) {
+            if (end.ended || entered != reference[i] ||
+                !rows()[24].starts_with("ENTER choice (number):")) {
                 ADD_FAILURE() << "round " << rounds << ", walk \"" << w.name << "\": "
                               << (end.ended ? "the program ended with status " +
                                                   std::to_string(end.status)
@@ -241,8 +261,12 @@ TEST_F(SoakTest, EveryWalkAgainAndAgainEndsWhereItShouldWithFlatStackAndMemory) 
     EXPECT_EQ(stack_seen.spread(), warm_up_stack.spread());
     EXPECT_EQ(stack_seen.low, warm_up_stack.low);
     constexpr long bound_kib = 8 * 1024;
-    EXPECT_LT(peak_at_end - peak_at_start, bound_kib);
-    EXPECT_LT(rss_at_end - rss_at_start, bound_kib);
+    if (NORVALIX_SOAK_UNDER_ASAN) {
+        std::printf("soak: under AddressSanitizer the growth of memory is not judged\n");
+    } else {
+        EXPECT_LT(peak_at_end - peak_at_start, bound_kib);
+        EXPECT_LT(rss_at_end - rss_at_start, bound_kib);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ headless=${NORVALIX_HEADLESS_SCREEN:-$build_dir/norvalix_headless_screen}
 [ -f "$shim" ] || e2e_fail "no libnorvalix_fault_shim.so beside the binary ($shim)"
 [ -x "$headless" ] || e2e_fail "no norvalix_headless_screen beside the binary ($headless)"
 real_bin=$E2E_BIN
+preload=$E2E_PRELOAD
 # A headless tool built with the sanitizers wants their runtime before the shim.
 headless_preload=$(ldd "$headless" 2>/dev/null | awk '/libasan/ { print $3; exit }')
 headless_preload="${headless_preload:+$headless_preload }$shim"
@@ -66,13 +67,14 @@ start_with_fault() {
         echo "export NORVALIX_FAULT_CALL=$(printf '%q' "$2")"
         echo "export NORVALIX_FAULT_ERRNO=$(printf '%q' "$3")"
         echo "export NORVALIX_FAULT_AFTER_BYTES=$(printf '%q' "$4")"
-        echo "export LD_PRELOAD=\"\${LD_PRELOAD:+\$LD_PRELOAD }\"$(printf '%q' "$shim")"
+        echo "export LD_PRELOAD=$(printf '%q' "$preload $shim")"
         echo "exec $(printf '%q' "$real_bin") \"\$@\""
     } >"$wrapper"
     chmod +x "$wrapper"
-    E2E_BIN=$wrapper
+    # The wrapper itself runs without the preloaded libraries, which are meant for the program.
+    E2E_BIN=$wrapper E2E_PRELOAD=""
     e2e_start "$run"
-    E2E_BIN=$real_bin
+    E2E_BIN=$real_bin E2E_PRELOAD=$preload
 }
 
 open_notes_file() {
@@ -169,7 +171,8 @@ rows_before=$(awk -v m="$io_message" '$0 == m { print NR; exit }' "$partway")
     e2e_fail "the message after a part-way read failure is on row $rows_before"
 cmp -s <(head -n $((rows_before - 1)) "$partway") <(head -n $((rows_before - 1)) "$page1") ||
     e2e_fail "the rows above the message are not those of the first page"
-e2e_pass "a read failing after 700 bytes: rows 4 to $((rows_before - 1)) show the lines read, the message on row $rows_before"
+e2e_pass "a read failing after 700 bytes: the lines read on rows 4 to $((rows_before - 1)),\
+ the message on row $rows_before"
 
 # ---- A directory in place of the file ----
 E2E_DATA=$E2E_SCRATCH/data
@@ -188,7 +191,8 @@ e2e_type "still"   # the reply is not examined
 e2e_enter
 e2e_type "again"
 echo "$disk_prompt  again" >"$E2E_SCRATCH/directory_again.txt"
-e2e_wait_for_screen "$E2E_SCRATCH/directory_again.txt" "the disk prompt asked again while the directory stays"
+e2e_wait_for_screen "$E2E_SCRATCH/directory_again.txt" \
+    "the disk prompt asked again while the directory stays"
 e2e_pass "a directory in place of the file: the disk prompt, and again after ENTER"
 rmdir "$intro" && mv "$E2E_SCRATCH/intro.saved" "$intro"
 e2e_enter

@@ -37,7 +37,7 @@ bel=$(bytes 7)
     printf 'CSI: %s[2J%s[H%s[31mRED%s[0m %s[?1049l%s[?25h plain' \
         "$esc" "$esc" "$esc" "$esc" "$esc" "$esc"; crlf
     printf 'OSC: %s]0;pwned%s %s]2;pwned%s\\ after' "$esc" "$bel" "$esc" "$esc"; crlf
-    printf 'C0 glyphs:'; bytes 1 2 3 4 5 6 8 14 15 16 17 18 19 20 21 22 23 24 25 27; printf '|'; crlf
+    printf 'C0 glyphs:'; bytes 1 2 3 4 5 6 8 $(seq 14 25) 27; printf '|'; crlf
     printf 'TAB:'; bytes 9; printf 'x'; bytes 9 9; printf 'y BEL:'; bytes 7; printf 'z'; crlf
     # A line feed breaks the row; a carriage return right after a line feed stays in the line.
     printf 'LF:'; bytes 10; printf 'after LF'; bytes 10 13; printf 'after LF CR'; crlf

@@ -10,6 +10,7 @@
 source "$(dirname "$0")/lib.sh" "$@" || exit 2
 
 real_bin=$E2E_BIN
+preload=$E2E_PRELOAD
 headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_screen}
 [ -x "$headless" ] || e2e_fail "no norvalix_headless_screen beside the binary ($headless)"
 main_menu=$E2E_DIR/expected/main_menu.txt
@@ -22,12 +23,14 @@ start_noting_pid() {
     {
         echo 'ulimit -c 0'
         echo 'echo $$ > pid.new && mv pid.new pid'
+        echo "export LD_PRELOAD=$(printf '%q' "$preload")"
         echo "exec $(printf '%q' "$real_bin") \"\$@\""
     } >"$wrapper"
     chmod +x "$wrapper"
-    E2E_BIN=$wrapper
+    # The wrapper itself runs without the preloaded libraries, which are meant for the program.
+    E2E_BIN=$wrapper E2E_PRELOAD=""
     e2e_start "$run"
-    E2E_BIN=$real_bin
+    E2E_BIN=$real_bin E2E_PRELOAD=$preload
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until [ -s "$E2E_RUN/pid" ]; do
         [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the wrapper noted no pid"
@@ -117,9 +120,11 @@ wait_for_pane() {  # wait_for_pane EXPECTED_FILE LINES WHAT
 }
 
 notes_menu=$E2E_SCRATCH/notes_menu.txt
-"$headless" "$E2E_DATA" $'\r' $'6\r' >"$notes_menu" || e2e_fail "the headless run of main menu 6 failed"
+"$headless" "$E2E_DATA" $'\r' $'6\r' >"$notes_menu" ||
+    e2e_fail "the headless run of main menu 6 failed"
 notes_page=$E2E_SCRATCH/notes_page.txt
-"$headless" "$E2E_DATA" $'\r' $'6\r' $'2\r' >"$notes_page" || e2e_fail "the headless run of Notes 2 failed"
+"$headless" "$E2E_DATA" $'\r' $'6\r' $'2\r' >"$notes_page" ||
+    e2e_fail "the headless run of Notes 2 failed"
 
 start_noting_pid sizes
 to_main_menu

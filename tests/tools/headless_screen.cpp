@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (::chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "%s: cannot change to %s: %s\n", argv[0], argv[1], std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot change to %s: %s\n", argv[0], argv[1],
+                     std::strerror(errno));
         return 2;
     }
     HeadlessBackend backend;
