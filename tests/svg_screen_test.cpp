@@ -40,6 +40,9 @@ std::vector<std::smatch> all_matches(const std::string& text, const std::regex& 
     return found;
 }
 
+// The matches point into the text searched, so it must outlive them.
+std::vector<std::smatch> all_matches(std::string&& text, const std::regex& pattern) = delete;
+
 std::size_t count_of(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
     for (std::size_t at = text.find(piece); at != std::string::npos;
@@ -63,7 +66,8 @@ struct Segment {
 
 // The strokes of the one line-drawing path of a document ("M x y H x2" or "M x y V y2").
 std::vector<Segment> line_segments(const std::string& svg) {
-    const auto paths = all_matches(drawn_part(svg), std::regex("<path d=\"([^\"]*)\""));
+    const std::string drawn = drawn_part(svg);  // the matches point into it
+    const auto paths = all_matches(drawn, std::regex("<path d=\"([^\"]*)\""));
     EXPECT_EQ(paths.size(), 1U);
     std::vector<Segment> segments;
     if (paths.empty()) return segments;
