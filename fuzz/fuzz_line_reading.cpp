@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = read_to_end(slot, until_error, file.size());
 
     if (file.find('\0') == std::string::npos && lines != plain_reading(file))
-        fail("lines differ from a byte-at-a-time reading");
+        fail("lines differ from a plain reading of the rules");
 
     if (mode & 8) {
         // Both slots over the same file, read in turn, give the same lines again, from the

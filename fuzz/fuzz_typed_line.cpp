@@ -9,9 +9,10 @@
 //
 // Checked: no line is longer than 255 characters or holds a control character; the cursor
 // stays on the screen, inside the window or on row 25, whenever the line waits for a key, and
-// after each line stands in column 1 inside the window; the window is left as it was set; and
+// after each line stands in column 1 inside the window; the window is left as it was set;
 // without Ctrl-C and Ctrl-Break the lines and the number of bells match a plain model of the
-// editing keys.
+// editing keys; and a first line that scrolls nothing is shown where it was typed, with the
+// cursor on the row below its last character.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>

@@ -15,8 +15,8 @@
 //
 // A run ends when the program ends, waits for a key no one typed, or has entered a few screens.
 // Besides the sanitizers, checked: every image shown has its cursor on the screen; the program
-// ends only with a status it has; and no failure reaches the error handler while it runs (no
-// printer is attached, so nothing the handler does can fail).
+// ends only with a status it has; and no failure happens inside the error handler (no printer
+// is attached, so nothing the handler does can fail).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -344,7 +344,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Keys from a moment after the first key flush on.
     const std::string_view keys =
         keys_given ? typed_keys : key_scripts[header[4] % std::size(key_scripts)];
-    const std::int64_t gap = key_gaps[(header[4] >> 4) % std::size(key_gaps)];
+    // All within a minute of virtual time: the program waits in slices of 20 ms, so keys
+    // spread over hours would cost real time and find nothing more.
+    constexpr std::int64_t longest_span = 6000;
+    const std::int64_t gap = std::min(key_gaps[(header[4] >> 4) % std::size(key_gaps)],
+                                      longest_span / static_cast<std::int64_t>(keys.size() + 1));
     for (std::size_t i = 0; i < keys.size(); ++i)
         backend->type_at(10 + static_cast<std::int64_t>(i) * gap, keys.substr(i, 1));
 

@@ -121,6 +121,18 @@ TEST_F(TypedLineTest, EditingAcrossAWrapRewritesBothRows) {
     EXPECT_EQ(cursor(), std::make_pair(3, 1));
 }
 
+TEST_F(TypedLineTest, TextShortenedBackToColumn80EndsOneRowLower) {
+    // In the viewer's prompt window: a wrapped answer cut back to end in column 80 leaves the
+    // cursor past the end of row 25, so the line end moves prompt and answer up to row 24.
+    set_text_window(24, 25);
+    position_cursor(25, 1);
+    const std::string prompt = "ENTER (0) to return, or Press ENTER for more:  ";
+    keys(std::string(34, 'x') + Backspace + Enter);
+    EXPECT_EQ(read_typed_line(prompt), std::string(33, 'x'));
+    EXPECT_EQ(grid(), grid_with({{24, prompt + std::string(33, 'x')}}));
+    EXPECT_EQ(cursor(), std::make_pair(25, 1));
+}
+
 TEST_F(TypedLineTest, TextScrolledOutOfAOneRowWindowLeavesTheRowsAboveAlone) {
     label_rows();
     set_text_window(25, 25);

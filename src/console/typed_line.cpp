@@ -23,13 +23,14 @@ using detail::state;
 bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
 // The line being typed, its edit position and the cells on which it is shown.
-// tracked_cells[i] is the cell of character i; the last entry is where the next character
-// would go (the cell after the text). A cell that scrolled out of the window has row 0.
+// tracked_cells[0] is the cell after the prompt, tracked_cells[1 + i] the cell of character i,
+// and the last entry is where the next character would go. A cell that scrolled out of the
+// window has row 0.
 class LineEditor {
 public:
     LineEditor() {
         auto& s = state();
-        s.tracked_cells.assign(1, {s.row, s.column});
+        s.tracked_cells.assign(2, {s.row, s.column});
     }
     ~LineEditor() { state().tracked_cells.clear(); }
     LineEditor(const LineEditor&) = delete;
@@ -69,8 +70,19 @@ public:
         return false;
     }
 
-    void place_cursor_after_text() { place_cursor_on(state().tracked_cells.back()); }
-    void place_cursor_at_edit() { place_cursor_on(state().tracked_cells[edit_]); }
+    // Right after the last character (or the prompt): on a row filled to column 80 that is the
+    // past-the-end position of the row, also when a longer text had wrapped onto the row below
+    // before it was shortened, so that the line end after ENTER leaves no blank row.
+    void place_cursor_after_text() {
+        const auto& cells = state().tracked_cells;
+        if (text_.empty()) {
+            place_cursor_on(cells[0]);
+            return;
+        }
+        const std::pair<int, int> last = cells[text_.size()];
+        place_cursor_on({last.first, last.second + 1});
+    }
+    void place_cursor_at_edit() { place_cursor_on(state().tracked_cells[edit_ + 1]); }
 
 private:
     static void place_cursor_on(std::pair<int, int> cell) {
@@ -145,7 +157,7 @@ private:
     // are written on after the text, and cells of characters that went away are blanked.
     void redraw(std::size_t from, std::size_t old_length) {
         auto& s = state();
-        auto& cells = s.tracked_cells;  // old_length + 1 entries
+        auto& cells = s.tracked_cells;  // old_length + 2 entries
         auto set_cell = [&](std::pair<int, int> cell, unsigned char byte) {
             if (cell.first < 1 || cell.second > screen_columns) return;
             s.image.cells[static_cast<std::size_t>(cell.first - 1)]
@@ -153,10 +165,10 @@ private:
         };
         const std::size_t length = text_.size();
         for (std::size_t i = from; i < std::min(length, old_length); ++i)
-            set_cell(cells[i], static_cast<unsigned char>(text_[i]));
+            set_cell(cells[i + 1], static_cast<unsigned char>(text_[i]));
         if (length < old_length) {
-            for (std::size_t i = length; i < old_length; ++i) set_cell(cells[i], ' ');
-            cells.resize(length + 1);  // the cell of the first blanked character is next
+            for (std::size_t i = length; i < old_length; ++i) set_cell(cells[i + 1], ' ');
+            cells.resize(length + 2);  // the cell of the first blanked character is next
             return;
         }
         for (std::size_t i = old_length; i < length; ++i) {
