@@ -114,14 +114,7 @@ ScreenId commercial_list_display() {
 }
 
 ScreenId commercial_entry_display() {
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    position_cursor(1, 1);
-    print_line("(Searching...please wait.)");
-    print_line(double_rule);
-    position_cursor(23, 1);
-    print_line(double_rule);
+    draw_searching_screen();
     set_text_window(1, 1);
     const bool supplier = is_supplier_entry();
     open_for_reading(1, current_file);

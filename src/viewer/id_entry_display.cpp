@@ -25,14 +25,7 @@ bool is_wanted_id_line(const std::string& line) {
 }  // namespace
 
 ScreenId id_entry_display() {
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    position_cursor(1, 1);
-    print_line("(Searching...please wait.)");
-    print_line(double_rule);
-    position_cursor(23, 1);
-    print_line(double_rule);
+    draw_searching_screen();
     set_text_window(4, 22);
     open_for_reading(1, current_file);
     line_counter = 0;

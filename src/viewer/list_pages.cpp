@@ -14,6 +14,17 @@ void clear_screen_and_open_current_file() {
     line_counter = 0;
 }
 
+void draw_searching_screen() {
+    flush_keys();
+    set_text_window(1, 25);
+    clear_window();
+    position_cursor(1, 1);
+    print_line("(Searching...please wait.)");
+    print_line(double_rule);
+    position_cursor(23, 1);
+    print_line(double_rule);
+}
+
 void print_automated_body_line(std::string_view line) {
     constexpr int page_lines = 18;
     print_line(line);

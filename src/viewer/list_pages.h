@@ -1,6 +1,7 @@
-// Paging through a list file: the lines of file 1 printed one per line in a text window,
-// a fixed number to a page, with the automated step at each page end. Every page after the
-// first is printed from the window's bottom row, so its lines scroll up into place.
+// The steps the viewers and lists share: how they begin, the searching screen, and paging.
+// A list prints the lines of file 1 one per line in a text window, a fixed number to a page,
+// with the automated step at each page end. Every page after the first is printed from the
+// window's bottom row, so its lines scroll up into place.
 #pragma once
 
 #include <string>
@@ -24,6 +25,10 @@ struct ListPages {
 /// Discards waiting keys, clears the whole screen and opens the current file as file 1, with
 /// the line counter at 0: how every viewer and list begins.
 void clear_screen_and_open_current_file();
+
+/// The screen of a search: keys discarded, "(Searching...please wait.)" on row 1 and the
+/// double rules on rows 2 and 23 of a cleared screen.
+void draw_searching_screen();
 
 /// Prints one line of an automated body in rows 4 to 22, 18 lines to a page: at each page end
 /// the automation notice and a pause, and the next page goes on from row 22.

@@ -54,14 +54,7 @@ void list_pass() {
 }
 
 void section_pass() {
-    flush_keys();
-    set_text_window(1, 25);
-    clear_window();
-    position_cursor(1, 1);
-    print_line("(Searching...please wait.)");
-    print_line(double_rule);
-    position_cursor(23, 1);
-    print_line(double_rule);
+    draw_searching_screen();
     open_for_reading(1, current_file);
     line_counter = 0;
     header_line = read_file_line(1);
