@@ -50,13 +50,7 @@ ScreenId alphabetical_index(const char* title, const char* letter_row, std::int1
 // The order list and the family list: title, a line not shown, then every line as stored.
 void show_list_file(const char* file) {
     current_file = file;
-    clear_screen_and_open_current_file();
-    title_line = read_file_line(1);
-    print_line(title_line);
-    skipped_line = read_file_line(1);
-    print_line(double_rule);
-    position_cursor(23, 1);
-    print_line(double_rule);
+    open_titled_file();
     print_list_pages({.top = 4, .bottom = 22, .page_lines = 18, .page_end = NoticeForm::c});
     reset_text_window();
     pause(5);  // no notice: row 25 keeps the one of the last page end, if any

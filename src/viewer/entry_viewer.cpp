@@ -18,17 +18,6 @@ namespace {
 
 constexpr int page_lines = 18;
 
-void draw_title_and_rules() {
-    clear_screen_and_open_current_file();
-    title_line = read_file_line(1);
-    print_line(title_line);
-    skipped_line = read_file_line(1);
-    print_line(double_rule);
-    position_cursor(23, 1);
-    print_line(double_rule);
-    set_text_window(4, 22);
-}
-
 // Prints body lines until a page is full (true) or the file has ended (false).
 bool print_page() {
     for (;;) {
@@ -62,7 +51,7 @@ void ask(std::string_view prompt) {
 }  // namespace
 
 ScreenId interactive_viewer() {
-    draw_title_and_rules();
+    open_titled_file();
     while (print_page()) {
         clear_prompt_rows();
         for (;;) {
@@ -86,7 +75,7 @@ ScreenId interactive_viewer() {
 }
 
 ScreenId automated_viewer() {
-    draw_title_and_rules();
+    open_titled_file();
     while (print_page()) {
         automated_step(NoticeForm::c);
         reset_text_window();

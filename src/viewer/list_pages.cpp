@@ -14,6 +14,17 @@ void clear_screen_and_open_current_file() {
     line_counter = 0;
 }
 
+void open_titled_file() {
+    clear_screen_and_open_current_file();
+    title_line = read_file_line(1);
+    print_line(title_line);
+    skipped_line = read_file_line(1);
+    print_line(double_rule);
+    position_cursor(23, 1);
+    print_line(double_rule);
+    set_text_window(4, 22);
+}
+
 void draw_searching_screen() {
     flush_keys();
     set_text_window(1, 25);

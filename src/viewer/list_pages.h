@@ -26,6 +26,11 @@ struct ListPages {
 /// the line counter at 0: how every viewer and list begins.
 void clear_screen_and_open_current_file();
 
+/// Begins a file that has a title: the screen cleared and the current file opened, its first
+/// line as the title on row 1, its second line read and not shown, the double rules on rows 2
+/// and 23, and the text window at rows 4 to 22.
+void open_titled_file();
+
 /// The screen of a search: keys discarded, "(Searching...please wait.)" on row 1 and the
 /// double rules on rows 2 and 23 of a cleared screen.
 void draw_searching_screen();
