@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_rule.h"
 #include "console_fixture.h"
 
 namespace norvalix::test {
@@ -102,6 +103,10 @@ TEST_F(TextFileTest, LinesEndAtACarriageReturnThatDoesNotFollowALineFeed) {
         {"a line of LF and CR", "\n\r\r\n", {"\n\r"}},
         {"a CR at the very end", "abc\r", {"abc"}},
         {"NULs are dropped", "a\0b\0\r\n\0c\0"s, {"ab", "c"}},
+        {"a CR after LF and NULs stays in the line", "a\n\0\0\rb\r\nc"s, {"a\n\rb", "c"}},
+        {"a NUL between CR and LF: the LF begins the next line", "a\r\0\nb\r\n"s,
+         {"a", "\nb"}},
+        {"only NULs", "\0\0\0"s, {""}},
         {"Ctrl-Z after a line", "abc\r\n\x1a" "def\r\n", {"abc"}},
         {"Ctrl-Z inside a line", "ab\x1a" "cd\r\n", {"ab"}},
         {"Ctrl-Z first", "\x1a" "abc", {}},
@@ -118,6 +123,12 @@ TEST_F(TextFileTest, LinesEndAtACarriageReturnThatDoesNotFollowALineFeed) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // The rule over the bytes whole, as the checker applies it, splits them alike.
+        std::vector<std::string> split;
+        for (std::size_t at = 0; !line_rule::nothing_left(c.bytes, at);) {
+            split.push_back(line_rule::next_line(c.bytes, at).text);
+        }
+        expect_lines(split, c.lines);
         restart();
         open_for_reading(1, write("case.txt", c.bytes));
         expect_lines(read_all(1), c.lines);

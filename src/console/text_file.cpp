@@ -12,14 +12,12 @@
 #include <memory>
 
 #include "console/console.h"
+#include "console/line_rule.h"
 #include "console/operation.h"
 
 namespace norvalix {
 namespace {
 
-constexpr unsigned char carriage_return = 13;
-constexpr unsigned char line_feed = 10;
-constexpr unsigned char ctrl_z = 26;
 constexpr std::size_t block_size = 256 * 1024;
 constexpr std::size_t unknown = static_cast<std::size_t>(-1);
 
@@ -29,8 +27,7 @@ struct Slot {
     std::size_t position = 0;  // next byte to read in the block
     std::size_t filled = 0;    // bytes of the block that hold file data
     bool file_ended = false;   // read() has reported the end of the file
-    std::size_t next_ctrl_z = unknown;  // cached positions in the block, at or after `position`
-    std::size_t next_nul = unknown;
+    std::size_t next_nul = unknown;  // the first NUL of the block at or after `position`, cached
     std::string line;        // a line put together piece by piece
     std::string_view shown;  // the line read last: into the block, or `line`
     bool line_resumes = false;  // a read failed part-way: the retry goes on with `line`
@@ -51,7 +48,7 @@ int fill(Slot& slot) {
         if (got > 0) {
             slot.position = 0;
             slot.filled = static_cast<std::size_t>(got);
-            slot.next_ctrl_z = slot.next_nul = unknown;
+            slot.next_nul = unknown;
             return 0;
         }
         if (got == 0) {
@@ -62,99 +59,70 @@ int fill(Slot& slot) {
     }
 }
 
-std::size_t find_from(const Slot& slot, std::size_t& cache, unsigned char byte) {
-    if (cache == unknown || cache < slot.position) {
-        const void* found = std::memchr(slot.block.get() + slot.position, byte,
-                                        slot.filled - slot.position);
-        cache = found ? static_cast<std::size_t>(static_cast<const char*>(found) - slot.block.get())
-                      : slot.filled;
-    }
-    return cache;
-}
-
 bool nothing_left(const Slot& slot) {
-    return slot.position >= slot.filled ||
-           static_cast<unsigned char>(slot.block[slot.position]) == ctrl_z;
+    return line_rule::nothing_left(std::string_view(slot.block.get(), slot.filled), slot.position);
 }
 
-// Appends block bytes [from, to) to the line, dropping NULs.
-void append_without_nul(Slot& slot, std::size_t from, std::size_t to) {
-    while (from < to) {
-        const std::size_t nul = find_from(slot, slot.next_nul, 0);
-        const std::size_t stop = nul < to ? nul : to;
-        slot.line.append(slot.block.get() + from, stop - from);
-        from = stop;
-        if (from < to) {  // skip the NUL itself
-            ++from;
-            slot.position = from;
-        }
-    }
+// The bytes of the block from the read position on.
+std::string_view rest_of_block(const Slot& slot) {
+    return {slot.block.get() + slot.position, slot.filled - slot.position};
 }
 
-// Reads one line into slot.line: 0, or an error number. The line ends at a carriage return
-// that does not directly follow a line feed of the same line; a line feed right after that
-// carriage return is skipped too.
 // The common case in one step: the whole line, its carriage return and the byte after it lie
-// in the block, with no NUL, no Ctrl-Z and no line feed right before the carriage return.
+// in the block, with no NUL in the line, so it is shown in place and not copied.
 bool read_whole_line_in_block(Slot& slot) {
     if (slot.line_resumes || slot.position >= slot.filled) return false;
-    const char* start = slot.block.get() + slot.position;
-    const void* found = std::memchr(start, carriage_return, slot.filled - slot.position);
-    if (found == nullptr) return false;
-    const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - slot.block.get());
-    if (cr + 1 >= slot.filled) return false;
-    if (find_from(slot, slot.next_ctrl_z, ctrl_z) < cr) return false;
-    if (find_from(slot, slot.next_nul, 0) < cr) return false;
-    if (cr > slot.position && static_cast<unsigned char>(slot.block[cr - 1]) == line_feed)
-        return false;
-    slot.shown = std::string_view(start, cr - slot.position);  // read in place, not copied
-    slot.position = cr + 1;
-    if (static_cast<unsigned char>(slot.block[slot.position]) == line_feed) ++slot.position;
+    const std::string_view rest = rest_of_block(slot);
+    const line_rule::LineStop stop = line_rule::find_line_stop(rest, false);
+    if (stop.how != line_rule::Stop::carriage_return || stop.at + 1 >= rest.size()) return false;
+    if (slot.next_nul == unknown || slot.next_nul < slot.position) {
+        const void* nul = std::memchr(rest.data(), 0, rest.size());
+        slot.next_nul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) -
+                                                       slot.block.get())
+                            : slot.filled;
+    }
+    if (slot.next_nul < slot.position + stop.at) return false;
+    slot.shown = rest.substr(0, stop.at);
+    slot.position += stop.at + 1;
+    if (slot.block[slot.position] == line_rule::line_feed) ++slot.position;
     return true;
 }
 
+// Reads one line into slot.line, block by block: 0, or an error number. Between blocks of a
+// line that goes on, the break check runs, so that a line of any length (an endless run of
+// NULs among them) gives way to Ctrl-Break and to signals as a line end would.
 int read_line(Slot& slot) {
     if (read_whole_line_in_block(slot)) return 0;
     slot.shown = {};
     if (!slot.line_resumes) slot.line.clear();
     slot.line_resumes = true;  // until the line is complete, a failure keeps what was read
     if (int failed = fill(slot)) return failed;
-    if (!slot.line.empty() || !nothing_left(slot)) {
-        for (;;) {
-            if (int failed = fill(slot)) return failed;
-            if (slot.position >= slot.filled) break;  // end of the file ends the line
-            const std::size_t start = slot.position;
-            const void* cr_found = std::memchr(slot.block.get() + start, carriage_return,
-                                               slot.filled - start);
-            std::size_t stop = cr_found ? static_cast<std::size_t>(
-                                              static_cast<const char*>(cr_found) - slot.block.get())
-                                        : slot.filled;
-            const std::size_t z = find_from(slot, slot.next_ctrl_z, ctrl_z);
-            const bool at_ctrl_z = z < stop;
-            if (at_ctrl_z) stop = z;
-            append_without_nul(slot, start, stop);
-            slot.position = stop;
-            if (at_ctrl_z) break;                 // the readable part of the file ends here
-            if (stop == slot.filled) continue;    // the line goes on in the next block
-            ++slot.position;                      // past the carriage return
-            if (!slot.line.empty() &&
-                static_cast<unsigned char>(slot.line.back()) == line_feed) {
-                slot.line.push_back(static_cast<char>(carriage_return));
-                continue;
-            }
-            if (int failed = fill(slot)) {
-                --slot.position;  // the carriage return is read again on the retry
-                return failed;
-            }
-            if (slot.position < slot.filled &&
-                static_cast<unsigned char>(slot.block[slot.position]) == line_feed) {
-                ++slot.position;
-            }
-            break;
-        }
-    } else {
+    if (slot.line.empty() && nothing_left(slot)) {
         slot.line_resumes = false;
         return error::input_past_end;
+    }
+    for (;;) {
+        if (int failed = fill(slot)) return failed;
+        if (slot.position >= slot.filled) break;  // end of the file ends the line
+        const std::string_view rest = rest_of_block(slot);
+        const bool after_line_feed = !slot.line.empty() && slot.line.back() == line_rule::line_feed;
+        const line_rule::LineStop stop = line_rule::find_line_stop(rest, after_line_feed);
+        line_rule::append_without_nuls(slot.line, rest.substr(0, stop.at));
+        slot.position += stop.at;
+        if (stop.how == line_rule::Stop::ctrl_z) break;  // the readable part ends here
+        if (stop.how == line_rule::Stop::end_of_bytes) {  // the line goes on in the next block
+            detail::quick_break_check();
+            continue;
+        }
+        ++slot.position;  // past the carriage return
+        if (int failed = fill(slot)) {
+            --slot.position;  // the carriage return is read again on the retry
+            return failed;
+        }
+        if (slot.position < slot.filled && slot.block[slot.position] == line_rule::line_feed) {
+            ++slot.position;
+        }
+        break;
     }
     slot.line_resumes = false;
     slot.shown = slot.line;
@@ -168,7 +136,7 @@ void close_slot(Slot& slot) {
     slot.file_ended = false;
     slot.line_resumes = false;
     slot.shown = {};
-    slot.next_ctrl_z = slot.next_nul = unknown;
+    slot.next_nul = unknown;
 }
 
 bool directory_missing(const std::string& path) {

@@ -1,8 +1,6 @@
 // Text-file reading: two file slots, each read forward one whole line at a time.
 //
-// A line is every byte up to the next carriage return that does not directly follow a line
-// feed of the same line; a line feed right after that carriage return is skipped too. NULs are
-// dropped, a Ctrl-Z ends the readable part of the file, and a line has no length limit. Data
+// Lines follow the rule of line_rule.h, and a line has no length limit. Data
 // paths are written with backslashes ("qavlin\notes\intro") and read relative to the current
 // directory. Failures go to the error handler and the operation is then performed again.
 #pragma once
