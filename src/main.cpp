@@ -15,6 +15,7 @@
 #include "check/data_check.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
+#include "screens/pace.h"
 #include "screens/screen_id.h"
 #include "screens/state.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: norvalix [--data-dir DIR] [--printer PATH]\n"
+    "Usage: norvalix [--data-dir DIR] [--printer PATH] [--pause SECONDS | --step]\n"
     "       norvalix --check [DIR]\n"
     "       norvalix --help | --version\n"
     "\n"
@@ -37,6 +38,9 @@ constexpr std::string_view usage =
     "\n"
     "  --data-dir DIR   change to DIR (the directory that holds qavlin/) first\n"
     "  --printer PATH   the file or device that printer echo (Ctrl-P) appends to\n"
+    "  --pause SECONDS  make every automated pause of a tour last SECONDS (1 to 59)\n"
+    "                   instead of 5, e.g. --pause 20 to read each page at leisure\n"
+    "  --step           make every automated pause wait for ENTER instead\n"
     "  --check [DIR]    check the data tree in DIR (default: --data-dir, else the\n"
     "                   current directory) without a terminal; report each problem\n"
     "                   as file:line: message; exit 0 when it is sound, else 1\n"
@@ -54,11 +58,24 @@ struct Options {
     std::string printer;
     bool check = false;     // --check: check the data tree and exit
     std::string check_dir;  // its optional DIR
+    norvalix::Pace pace;    // --pause SECONDS, --step
 };
 
 [[noreturn]] void refuse(const std::string& message) {
     std::fprintf(stderr, "norvalix: %s\nTry 'norvalix --help'.\n", message.c_str());
     std::exit(norvalix::exit_status::cannot_start);
+}
+
+// The value of --pause: a whole number of seconds from 1 to 59.
+int pause_seconds(const std::string& text) {
+    int seconds = 0;
+    const bool digits = !text.empty() && text.size() <= 2 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) seconds = std::stoi(text);
+    if (seconds < 1 || seconds > 59) {
+        refuse("--pause takes a whole number of seconds from 1 to 59, not '" + text + "'");
+    }
+    return seconds;
 }
 
 Options parse(int argc, char** argv) {
@@ -85,6 +102,13 @@ Options parse(int argc, char** argv) {
         } else if (arg.starts_with("--check=")) {
             options.check = true;
             options.check_dir = std::string(arg.substr(8));
+        } else if (arg == "--pause" || arg.starts_with("--pause=")) {
+            std::string seconds;
+            if (arg == "--pause") value(seconds);
+            else seconds = std::string(arg.substr(8));
+            options.pace.seconds = pause_seconds(seconds);
+        } else if (arg == "--step") {
+            options.pace.step = true;
         } else if (arg == "--printer") {
             value(options.printer);
         } else if (arg.starts_with("--printer=")) {
@@ -135,6 +159,7 @@ int main(int argc, char** argv) {
         TerminalBackend terminal(options.printer);
         attach_backend(terminal);
         reset_program_state();
+        pace = options.pace;
         try {
             run_screens(ScreenId::start_up);
         } catch (const ProgramEnd& end) {

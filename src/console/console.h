@@ -124,8 +124,9 @@ void check_break();
 void route_failure(int error_number);
 
 /// Waits up to `timeout_ms` for input without spinning, moving what arrives into the keyboard
-/// queue. Used by the pause and the key flush; presents the screen first.
-void wait_for_input(int timeout_ms);
+/// queue. Used by the pause and the key flush; presents the screen first. `for_key` says the
+/// program cannot go on without a key (a pause that waits for ENTER).
+void wait_for_input(int timeout_ms, bool for_key = false);
 
 // ---- Reading the model (tests, the final screen, the printer) ----
 

@@ -66,6 +66,7 @@ void HeadlessBackend::deliver_due(std::vector<InputEvent>& out) {
 }
 
 void HeadlessBackend::collect_input(int timeout_ms, bool for_key, std::vector<InputEvent>& out) {
+    waiting_for_key_ = for_key;
     if (on_wait_) on_wait_(*this);
     const std::size_t before = out.size();
     deliver_due(out);

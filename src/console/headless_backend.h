@@ -55,6 +55,8 @@ public:
     /// Called at the start of every wait for input, before keys are delivered: lets a test
     /// change the world (a file appears) while the program waits.
     void on_wait(std::function<void(HeadlessBackend&)> hook) { on_wait_ = std::move(hook); }
+    /// Whether the wait under way needs a key to go on (a prompt), rather than passing time.
+    bool waiting_for_key() const { return waiting_for_key_; }
     int bells() const { return bells_; }
     const std::string& printed() const { return printer_; }
     void attach_printer(bool present) { printer_present_ = present; }
@@ -87,6 +89,7 @@ private:
     std::vector<ScreenImage> presented_;
     std::vector<std::int64_t> presented_at_;
     std::function<void(HeadlessBackend&)> on_wait_;
+    bool waiting_for_key_ = false;
     int bells_ = 0;
     bool printer_present_ = false;
     std::string printer_;

@@ -168,10 +168,10 @@ std::string poll_key() {
     return key;
 }
 
-void wait_for_input(int timeout_ms) {
+void wait_for_input(int timeout_ms, bool for_key) {
     auto& s = state();
     detail::present(false);
-    s.backend->collect_input(timeout_ms, false, s.incoming);
+    s.backend->collect_input(timeout_ms, for_key, s.incoming);
     detail::take_input(s.incoming);
 }
 

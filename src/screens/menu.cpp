@@ -3,6 +3,7 @@
 #include "screens/menu.h"
 
 #include "console/console.h"
+#include "screens/pace.h"
 #include "screens/state.h"
 
 namespace norvalix {
@@ -37,6 +38,11 @@ void flush_keys() {
 }
 
 void pause(int seconds) {
+    if (pause_waits_for_enter(seconds)) {
+        wait_for_enter();
+        return;
+    }
+    seconds = paced_seconds(seconds);
     const int start = clock_seconds();
     for (;;) {
         int now = clock_seconds();
