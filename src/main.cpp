@@ -29,7 +29,7 @@ namespace {
 constexpr std::string_view usage =
     "Usage: norvalix [--data-dir DIR] [--printer PATH] [--pause SECONDS | --step]\n"
     "       norvalix --check [DIR]\n"
-    "       norvalix --help | --version\n"
+    "       norvalix --help | --version | -V\n"
     "\n"
     "The demonstration edition of a reference work on the feeding relations of\n"
     "insects and their kin, shown in an 80 by 25 terminal. The data tree qavlin/ is\n"
@@ -41,17 +41,22 @@ constexpr std::string_view usage =
     "  --pause SECONDS  make every automated pause of a tour last SECONDS (1 to 59)\n"
     "                   instead of 5, e.g. --pause 20 to read each page at leisure\n"
     "  --step           make every automated pause wait for ENTER instead\n"
-    "  --check [DIR]    check the data tree in DIR (default: --data-dir, else the\n"
-    "                   current directory) without a terminal; report each problem\n"
+    "  --check [DIR]    check the data tree in DIR (default: the data directory\n"
+    "                   chosen as above) without a terminal; report each problem\n"
     "                   as file:line: message; exit 0 when it is sound, else 1\n"
     "  --help           show this text and exit\n"
-    "  --version        show the version and exit\n"
+    "  -V, --version    show the version and the licence and exit\n"
     "\n"
     "Keys: a digit and ENTER at a menu; ENTER for more and 0 to return in a file;\n"
     "Ctrl-\\ (Ctrl-Break) ends the program; Ctrl-P switches printer echo on and off.\n"
     "\n"
     "Exit status: 0 after the main menu's last item, 1 after a fatal error or a\n"
-    "missing entry, 130 after Ctrl-Break, 2 when the program cannot start.\n";
+    "missing entry, 130 after Ctrl-Break, 128+N after signal N (129 SIGHUP, 131\n"
+    "SIGQUIT, 143 SIGTERM), 2 when the program cannot start or finds no qavlin/.\n";
+
+constexpr std::string_view licence =
+    "Copyright (c) 2026 Norvalix developers.\n"
+    "MIT License, for the program and its data tree alike.\n";
 
 struct Options {
     std::string data_dir;
@@ -89,8 +94,9 @@ Options parse(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fwrite(usage.data(), 1, usage.size(), stdout);
             std::exit(0);
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             std::printf("norvalix %s\n", NORVALIX_VERSION);
+            std::fwrite(licence.data(), 1, licence.size(), stdout);
             std::exit(0);
         } else if (arg == "--data-dir") {
             value(options.data_dir);
@@ -126,25 +132,40 @@ bool holds_data_tree(const std::filesystem::path& dir) {
     return std::filesystem::is_directory(dir / "qavlin", error);
 }
 
+// The directory whose qavlin/ is read: the one given, else the current directory when it
+// holds qavlin/, else the installed data directory. Without a tree in the directory chosen
+// every screen would only ask for a disk, so the program ends here, before it takes the
+// terminal, naming the directories it looked in.
+std::string data_tree_dir(const std::string& given) {
+    if (!given.empty()) {
+        if (holds_data_tree(given)) return given;
+        std::fprintf(stderr, "norvalix: no data tree qavlin/ in '%s'\n", given.c_str());
+        std::exit(norvalix::exit_status::cannot_start);
+    }
+    if (holds_data_tree(".")) return ".";
+    if (holds_data_tree(NORVALIX_DEFAULT_DATA_DIR)) return NORVALIX_DEFAULT_DATA_DIR;
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    std::fprintf(stderr,
+                 "norvalix: no data tree qavlin/ in the current directory '%s' nor in '%s'; "
+                 "name its directory with --data-dir DIR\n",
+                 error ? "." : here.c_str(), NORVALIX_DEFAULT_DATA_DIR);
+    std::exit(norvalix::exit_status::cannot_start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace norvalix;
     const Options options = parse(argc, argv);
     if (options.check) {
-        const std::string dir = !options.check_dir.empty() ? options.check_dir
-                                : !options.data_dir.empty() ? options.data_dir
-                                                            : std::string(".");
-        return check_data_tree(dir, std::cout);
+        return check_data_tree(
+            data_tree_dir(!options.check_dir.empty() ? options.check_dir : options.data_dir),
+            std::cout);
     }
-    if (!options.data_dir.empty() && ::chdir(options.data_dir.c_str()) != 0) {
-        refuse("cannot change to '" + options.data_dir + "': " + std::strerror(errno));
-    }
-    if (options.data_dir.empty() && !holds_data_tree(".") &&
-        holds_data_tree(NORVALIX_DEFAULT_DATA_DIR)) {
-        // Started away from a data tree: the installed one. Should the change fail, the
-        // screens report the missing files as they would have here.
-        [[maybe_unused]] const int changed = ::chdir(NORVALIX_DEFAULT_DATA_DIR);
+    const std::string data_dir = data_tree_dir(options.data_dir);
+    if (data_dir != "." && ::chdir(data_dir.c_str()) != 0) {
+        refuse("cannot change to '" + data_dir + "': " + std::strerror(errno));
     }
     if (!TerminalBackend::stdin_is_terminal()) {
         std::fprintf(stderr,

@@ -78,6 +78,7 @@ pass "the installed norvalix --help works and names the data directory $DEFAULT_
 
 version=$(cd "$SCRATCH/elsewhere" && "$BIN" --version </dev/null 2>&1) ||
     fail "norvalix --version failed: $version"
+version=$(head -n 1 <<<"$version")
 [[ $version =~ ^norvalix\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "unexpected --version: $version"
 [ -z "$VERSION" ] || [ "$version" = "norvalix $VERSION" ] ||
     fail "--version says '$version', the build is $VERSION"
