@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,20 @@ struct DataFile {
     int open_error = 0;      ///< the error number of a failed open; 0 when it opened
     int read_error = 0;      ///< the error number of a failed read; 0 when it was read whole
     std::vector<std::string> lines;  ///< line 1 is lines[0]
+};
+
+/// The lines of a file from index `at` (0 on) as a line source for the searches: after a
+/// search `at` is the index of the line after the last one given.
+struct LinesFrom {
+    const std::vector<std::string>& lines;
+    std::size_t at;
+
+    std::optional<std::string_view> operator()() {
+        if (at >= lines.size()) return std::nullopt;
+        return lines[at++];
+    }
+    /// The line number (1 on) of the last line given.
+    int last_line_number() const { return static_cast<int>(at); }
 };
 
 /// Reads the data file `data_path` of the tree in `dir` through the Console's file slot 1,

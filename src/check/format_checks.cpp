@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "viewer/heading_codes.h"
+#include "viewer/search_rules.h"
 
 namespace norvalix::checking {
 namespace {
@@ -171,7 +172,7 @@ void check_reference_order(FileChecker& check) {
     std::optional<int> last;
     std::size_t last_index = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int number = round_to_integer(numeric_value(lines[i]));
+        const int number = search::list_number(lines[i]);
         if (last && number <= *last) {
             check.problem(i, "number " + std::to_string(number) +
                                  (number == 0 ? " (a line without a number)" : "") +
@@ -343,26 +344,25 @@ public:
                                  "number");
         }
         if (list_ == nullptr || ended_) return;
-        const int wanted = round_to_integer(numeric_value(number_field));
-        int number = 0;
-        std::size_t at = 0;
-        do {
-            if (next_ >= list_->lines.size()) {
-                ended_ = true;
-                check.problem(index,
-                              "the reference to " + std::to_string(wanted) +
-                                  " runs past the end of " + list_->shown_path +
-                                  (shown_by_tour_ ? ": the program would end with an error at "
-                                                    "the commercial entry display"
-                                                  : ""));
-                return;
-            }
-            at = next_++;
-            number = round_to_integer(numeric_value(list_->lines[at]));
-        } while (wanted > number);
+        const std::int16_t wanted = search::reference_number(line);
+        LinesFrom rest{list_->lines, next_};
+        const auto found =
+            search::first_match(rest, search::matcher<search::resolves_reference>(wanted));
+        next_ = rest.at;
+        if (!found) {
+            ended_ = true;
+            check.problem(index, "the reference to " + std::to_string(wanted) +
+                                     " runs past the end of " + list_->shown_path +
+                                     (shown_by_tour_ ? ": the program would end with an error at "
+                                                       "the commercial entry display"
+                                                     : ""));
+            return;
+        }
+        const int number = search::list_number(*found);
         if (number != wanted) {
             check.problem(index, "the reference to " + std::to_string(wanted) + " resolves to " +
-                                     list_->shown_path + ":" + std::to_string(at + 1) +
+                                     list_->shown_path + ":" +
+                                     std::to_string(rest.last_line_number()) +
                                      ", which is number " + std::to_string(number) +
                                      ": references are found by a forward-only search, so an "
                                      "entry's references ascend and the list holds each number");
@@ -403,8 +403,8 @@ void check_commercial_entries(const FileSpec& spec, FileChecker& check,
     std::optional<ReferencePass> pass;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (!line.empty() && line[0] == '#') {  // an entry header, or the end of an entry
-            const double number = numeric_value(std::string_view(line).substr(1));
+        if (search::is_entry_header(line)) {  // an entry header, or the end of an entry
+            const double number = search::entry_number(line);
             if (number <= 0) {
                 check.warning(i, "an entry header with no positive entry number after the \"#\"");
             } else if (!numbers.insert(number).second) {
@@ -452,7 +452,7 @@ void check_commercial_entries(const FileSpec& spec, FileChecker& check,
             check.warning(i, quoted(line) +
                                  " matches no heading code of commercial entries (*bc1 to "
                                  "*bc8): it is shown as stored");
-        } else if (line.size() >= 2 && line.starts_with("bc")) {
+        } else if (search::is_reference_line(line)) {
             pass->resolve(check, i, line);
             continue;
         } else if (line.size() >= 2 && (line[0] == 'b' || line[0] == 'B') &&

@@ -4,17 +4,14 @@
 #include <sstream>
 #include <string>
 
+#include "catalogue/formats.h"
 #include "check/format_checks.h"
 #include "console/console.h"
+#include "viewer/search_rules.h"
 
 namespace norvalix::checking {
 namespace {
 
-constexpr std::size_t id_length = 9;
-
-std::string_view last_characters(std::string_view text, std::size_t count) {
-    return text.size() > count ? text.substr(text.size() - count) : text;
-}
 
 std::string asks_for(const FileSpec& spec, std::string_view what) {
     return std::string(spec.asked_by) + " for " + std::string(what) + ", not found: ";
@@ -24,13 +21,13 @@ std::string asks_for(const FileSpec& spec, std::string_view what) {
 void check_wanted_section(const FileSpec& spec, const DataFile& file, Report& report) {
     const int wanted = round_to_integer(numeric_value(spec.wanted));
     const std::string what = "section " + std::to_string(wanted);
-    for (std::size_t i = 2; i < file.lines.size(); ++i) {
-        const std::string& line = file.lines[i];
-        if (line.empty() || numeric_value(line) < wanted) continue;
-        if (const double found = numeric_value(line); found != wanted) {
+    LinesFrom lines{file.lines, 2};
+    const auto section = search::matcher<search::is_wanted_section>(wanted);
+    if (const auto line = search::first_match(lines, section)) {
+        if (const double found = numeric_value(*line); found != wanted) {
             std::ostringstream number;
             number << found;
-            report.problem(file.shown_path, static_cast<int>(i + 1),
+            report.problem(file.shown_path, lines.last_line_number(),
                            asks_for(spec, what) + "the numbered-section viewer would show " +
                                "this line, numbered " + number.str() + ", instead");
         }
@@ -44,11 +41,8 @@ void check_wanted_section(const FileSpec& spec, const DataFile& file, Report& re
 
 // The first line of at least 9 characters whose first 9 are the ID number.
 void check_wanted_id(const FileSpec& spec, const DataFile& file, Report& report) {
-    const std::string_view wanted = spec.wanted.substr(0, id_length);
-    for (const std::string& line : file.lines) {
-        if (line.size() >= id_length && std::string_view(line).substr(0, id_length) == wanted)
-            return;
-    }
+    const auto id_line = search::matcher<search::is_wanted_id_line>(spec.wanted);
+    if (search::first_match(LinesFrom{file.lines, 0}, id_line)) return;
     report.problem(file.shown_path, 0,
                    asks_for(spec, spec.wanted) +
                        "the program would end at the ID-number entry display");
@@ -57,10 +51,11 @@ void check_wanted_id(const FileSpec& spec, const DataFile& file, Report& report)
 // From line 3 on, the first line that is not empty and whose last 9 characters are the
 // family's ID number; the family entry list makes its title from it.
 void check_wanted_family(const FileSpec& spec, const DataFile& file, Report& report) {
-    for (std::size_t i = 2; i < file.lines.size(); ++i) {
-        const std::string& line = file.lines[i];
-        if (line.empty() || last_characters(line, id_length) != spec.wanted) continue;
-        const int line_number = static_cast<int>(i + 1);
+    LinesFrom lines{file.lines, 2};
+    const auto family_line = search::matcher<search::is_family_line>(spec.wanted);
+    if (const auto found = search::first_match(lines, family_line)) {
+        const std::string_view line = *found;
+        const int line_number = lines.last_line_number();
         if (line.size() < id_length + 1) {
             report.problem(file.shown_path, line_number,
                            "the family line of " + std::string(spec.wanted) +
@@ -68,7 +63,7 @@ void check_wanted_family(const FileSpec& spec, const DataFile& file, Report& rep
                                "at the family entry list, which takes the name before it");
             return;
         }
-        const std::size_t title = id_length + 2 + (line.size() - id_length - 1);
+        const std::size_t title = id_length + 2 + search::family_name_of(line).size();
         if (title > 80) {
             report.problem(file.shown_path, line_number,
                            "the title that the family entry list makes of this family line has " +
@@ -84,12 +79,8 @@ void check_wanted_family(const FileSpec& spec, const DataFile& file, Report& rep
 
 // The first line that begins with "#" and whose value after it is the entry number.
 void check_wanted_entry(const FileSpec& spec, const DataFile& file, Report& report) {
-    const double wanted = numeric_value(spec.wanted);
-    for (const std::string& line : file.lines) {
-        if (!line.empty() && line[0] == '#' &&
-            numeric_value(std::string_view(line).substr(1)) == wanted)
-            return;
-    }
+    const auto header = search::matcher<search::is_wanted_entry_header>(numeric_value(spec.wanted));
+    if (search::first_match(LinesFrom{file.lines, 0}, header)) return;
     report.problem(file.shown_path, 0,
                    asks_for(spec, "entry " + std::string(spec.wanted)) +
                        "the program would end with an error (input past end of file) at the "

@@ -10,7 +10,6 @@ std::string answer;
 std::int16_t choice = 0;
 std::int16_t line_counter = 0;
 std::string title_line;
-std::string skipped_line;
 std::string current_line;
 VisitFlags visit;
 
@@ -23,7 +22,6 @@ void reset_program_state() {
     choice = 0;
     line_counter = 0;
     title_line.clear();
-    skipped_line.clear();
     current_line.clear();
     visit = VisitFlags{};
 }

@@ -21,7 +21,6 @@ extern std::int16_t choice;
 extern std::int16_t line_counter;
 /// The strings into which the viewers and lists read file lines.
 extern std::string title_line;
-extern std::string skipped_line;
 extern std::string current_line;
 
 /// Visit flags (0 at start, 1 on the way in, 2 on the way back) and tour states.

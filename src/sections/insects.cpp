@@ -9,21 +9,17 @@
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
+#include "catalogue/formats.h"
 #include "viewer/list_pages.h"
+#include "viewer/search_rules.h"
 
 namespace norvalix {
 namespace {
 
 constexpr std::string_view wanted_family = "57.41.000";
-constexpr std::size_t id_length = 9;
 
 // The family line found by the family search, kept for the title of the family entry list.
 std::string family_line;
-
-// The last `count` characters of a text, or the whole text when it is shorter.
-std::string_view last_characters(std::string_view text, std::size_t count) {
-    return text.size() > count ? text.substr(text.size() - count) : text;
-}
 
 // An automated alphabetical index: shows its menu, then its file on the way in, and goes back
 // to the insects menu on the way back.
@@ -60,16 +56,14 @@ void family_search() {
     current_file = "qavlin\\fams\\57fams";
     open_for_reading(1, current_file);
     title_line = read_file_line(1);
-    skipped_line = read_file_line(1);
-    for (;;) {
-        if (at_end_of_file(1)) {
-            close_all_files();
-            end_program(exit_status::failed);  // silently, the family list still shown
-        }
-        current_line = read_file_line(1);
-        if (!current_line.empty() && last_characters(current_line, id_length) == wanted_family)
-            break;
+    read_file_line(1);  // a line not shown
+    const auto found = search::first_match(
+        lines_of_file(1), search::matcher<search::is_family_line>(wanted_family));
+    if (!found) {
+        close_all_files();
+        end_program(exit_status::failed);  // silently, the family list still shown
     }
+    current_line = *found;
     close_all_files();
     family_line = current_line;
 }
@@ -81,10 +75,9 @@ void family_entry_list() {
     clear_window();
     // The title: the family's ID number, two blanks, and the name before the separator.
     if (family_line.size() < id_length + 1) route_failure(error::illegal_function_call);
-    print_text(last_characters(family_line, id_length));
+    print_text(search::family_id_of(family_line));
     print_text("  ");
-    print_line(std::string_view(family_line).substr(
-        0, family_line.size() >= id_length + 1 ? family_line.size() - id_length - 1 : 0));
+    print_line(search::family_name_of(family_line));
     print_line(double_rule);
     position_cursor(23, 1);
     print_line(double_rule);
@@ -96,7 +89,7 @@ void family_entry_list() {
                       .page_lines = 18,
                       .page_end = NoticeForm::c,
                       .shown = [](const std::string& line) {
-                          return !line.empty() && numeric_value(line) != 0;
+                          return search::is_numbered_line(line);
                       },
                       .print = [](const std::string& line) {
                           // The name from position 12, a blank, then the ID number.

@@ -77,7 +77,7 @@ ScreenId botanical_groups_list() {
     start_list("qavlin\\plfams\\plfams.lst");
     title_line = read_file_line(1);
     print_line(title_line);
-    skipped_line = read_file_line(1);
+    read_file_line(1);  // a line not shown
     print_line(double_rule);
     position_cursor(20, 1);  // the trailer stays in place below the list
     print_line(single_rule);

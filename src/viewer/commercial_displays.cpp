@@ -15,6 +15,7 @@
 #include "screens/state.h"
 #include "viewer/heading_codes.h"
 #include "viewer/list_pages.h"
+#include "viewer/search_rules.h"
 
 namespace norvalix {
 namespace {
@@ -48,10 +49,8 @@ std::string list_title() {
     return title;
 }
 
-// State of the entry display: the reference list file and the last reference resolved.
+// The reference list file of the entry shown.
 std::string second_file;
-std::int16_t reference_number = 0;
-std::int16_t reference_line_number = 0;
 
 bool is_supplier_entry() { return current_file.starts_with("qavlin\\bctrade\\bcsups"); }
 
@@ -66,21 +65,18 @@ std::string_view from_position(std::string_view text, std::size_t position) {
     return text.size() >= position ? text.substr(position - 1) : std::string_view();
 }
 
+// No end-of-file test: a missing entry reads past the end (error 62).
 void find_entry() {
-    for (;;) {  // no end-of-file test: a missing entry reads past the end (error 62)
-        current_line = read_file_line(1);
-        if (current_line.empty() || current_line[0] != '#') continue;
-        if (numeric_value(std::string_view(current_line).substr(1)) == choice) return;
-    }
+    current_line = *search::first_match(lines_past_end_of_file(1),
+                                        search::matcher<search::is_wanted_entry_header>(choice));
 }
 
-// Replaces a reference line by the line it points to, reading file 2 forward.
+// Replaces a reference line by the line it points to, reading file 2 forward (past its end, an
+// error 62).
 void resolve_reference() {
-    reference_number = round_to_integer(numeric_value(from_position(current_line, 6)));
-    do {
-        current_line = read_file_line(2);
-        reference_line_number = round_to_integer(numeric_value(current_line));
-    } while (reference_number > reference_line_number);
+    current_line = *search::first_match(
+        lines_past_end_of_file(2),
+        search::matcher<search::resolves_reference>(search::reference_number(current_line)));
 }
 
 }  // namespace
@@ -125,16 +121,16 @@ ScreenId commercial_entry_display() {
     clear_window();
     if (supplier) print_text(upper_case(std::string(from_position(current_line, 6))));
     else print_text(from_position(current_line, 7));
-    skipped_line = read_file_line(1);
+    read_file_line(1);  // a line not shown
     set_text_window(4, 22);
     for (;;) {
         if (at_end_of_file(1)) break;
         current_line = read_file_line(1);
         if (!current_line.empty()) {
-            if (current_line[0] == '#') break;  // the next entry begins
+            if (search::is_entry_header(current_line)) break;  // the next entry begins
             if (const auto heading = commercial_heading(current_line)) {
                 current_line = *heading;
-            } else if (current_line.size() >= 2 && current_line.starts_with("bc")) {
+            } else if (search::is_reference_line(current_line)) {
                 resolve_reference();
             }
         }

@@ -10,43 +10,32 @@
 #include "screens/state.h"
 #include "viewer/heading_codes.h"
 #include "viewer/list_pages.h"
+#include "viewer/search_rules.h"
 
 namespace norvalix {
-namespace {
-
-constexpr std::size_t id_length = 9;
-
-bool is_wanted_id_line(const std::string& line) {
-    return line.size() >= id_length &&
-           std::string_view(line).substr(0, id_length) ==
-               std::string_view(answer).substr(0, id_length);
-}
-
-}  // namespace
 
 ScreenId id_entry_display() {
     draw_searching_screen();
     set_text_window(4, 22);
     open_for_reading(1, current_file);
     line_counter = 0;
-    for (;;) {
-        if (at_end_of_file(1)) {
-            close_all_files();
-            end_program(exit_status::failed);  // the entry is missing: silently, as it stands
-        }
-        current_line = read_file_line(1);
-        if (is_wanted_id_line(current_line)) break;
+    const auto found = search::first_match(lines_of_file(1),
+                                            search::matcher<search::is_wanted_id_line>(answer));
+    if (!found) {
+        close_all_files();
+        end_program(exit_status::failed);  // the entry is missing: silently, as it stands
     }
+    current_line = *found;
     set_text_window(1, 1);
     clear_window();
     print_text(current_line);
-    skipped_line = read_file_line(1);
+    read_file_line(1);  // a line not shown
     set_text_window(4, 22);
     for (;;) {
         if (at_end_of_file(1)) break;
         current_line = read_file_line(1);
         if (!current_line.empty()) {
-            if (numeric_value(current_line) > 0) break;  // the next entry begins
+            if (search::begins_next_entry(current_line)) break;
             if (const auto heading = entry_heading(current_line)) current_line = *heading;
         }
         print_automated_body_line(current_line);

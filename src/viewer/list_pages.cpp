@@ -18,7 +18,7 @@ void open_titled_file() {
     clear_screen_and_open_current_file();
     title_line = read_file_line(1);
     print_line(title_line);
-    skipped_line = read_file_line(1);
+    read_file_line(1);  // a line not shown
     print_line(double_rule);
     position_cursor(23, 1);
     print_line(double_rule);

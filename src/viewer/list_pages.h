@@ -4,9 +4,11 @@
 // window's bottom row, so its lines scroll up into place.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/text_file.h"
 #include "screens/menu.h"
 
 namespace norvalix {
@@ -21,6 +23,19 @@ struct ListPages {
     /// Prints a shown line with its line end; null prints it as stored.
     void (*print)(const std::string& line) = nullptr;
 };
+
+/// A line source over file `slot` for the searches: its next line, or nothing at its end.
+inline auto lines_of_file(int slot) {
+    return [slot]() -> std::optional<std::string_view> {
+        if (at_end_of_file(slot)) return std::nullopt;
+        return read_file_line(slot);
+    };
+}
+
+/// A line source over file `slot` that never runs out: past the end it raises error 62.
+inline auto lines_past_end_of_file(int slot) {
+    return [slot]() -> std::optional<std::string_view> { return read_file_line(slot); };
+}
 
 /// Discards waiting keys, clears the whole screen and opens the current file as file 1, with
 /// the line counter at 0: how every viewer and list begins.

@@ -16,13 +16,12 @@
 #include "screens/state.h"
 #include "viewer/list_pages.h"
 #include "viewer/return_routing.h"
+#include "viewer/search_rules.h"
 
 namespace norvalix {
 namespace {
 
 constexpr int list_page_lines = 19;
-
-std::string header_line;
 
 std::string heading_of(const std::string& numbered_line) {
     std::string heading = numbered_line.size() > 4 ? numbered_line.substr(4) : std::string();
@@ -34,11 +33,11 @@ std::string heading_of(const std::string& numbered_line) {
 
 void list_pass() {
     clear_screen_and_open_current_file();
-    header_line = read_file_line(1);
-    skipped_line = read_file_line(1);
+    read_file_line(1);  // the header line
+    read_file_line(1);  // a line not shown
     title_line = read_file_line(1);
     print_line(title_line);
-    skipped_line = read_file_line(1);
+    read_file_line(1);  // a line not shown
     print_line(double_rule);
     position_cursor(24, 1);
     print_line(double_rule);
@@ -47,7 +46,7 @@ void list_pass() {
                       .page_lines = list_page_lines,
                       .page_end = NoticeForm::b,
                       .shown = [](const std::string& line) {
-                          return !line.empty() && numeric_value(line) != 0;
+                          return search::is_numbered_line(line);
                       }});
     reset_text_window();
     automated_step(NoticeForm::a);
@@ -57,17 +56,16 @@ void section_pass() {
     draw_searching_screen();
     open_for_reading(1, current_file);
     line_counter = 0;
-    header_line = read_file_line(1);
-    skipped_line = read_file_line(1);
-    for (;;) {  // the search: the title and line 4 are searched like all other lines
-        if (at_end_of_file(1)) {
-            close_all_files();
-            return;
-        }
-        current_line = read_file_line(1);
-        if (current_line.empty() || numeric_value(current_line) < choice) continue;
-        break;
+    read_file_line(1);  // the header line
+    read_file_line(1);  // a line not shown
+    // The title and line 4 are searched like all other lines.
+    const auto found = search::first_match(lines_of_file(1),
+                                            search::matcher<search::is_wanted_section>(choice));
+    if (!found) {
+        close_all_files();
+        return;
     }
+    current_line = *found;
     set_text_window(1, 1);
     clear_window();
     print_text(heading_of(current_line));
@@ -76,7 +74,7 @@ void section_pass() {
         if (at_end_of_file(1)) break;
         current_line = read_file_line(1);
         if (current_line.empty()) continue;
-        if (numeric_value(current_line) > 0) break;  // the next section begins
+        if (search::begins_next_entry(current_line)) break;
         print_automated_body_line(current_line);
     }
     close_all_files();
