@@ -4,15 +4,29 @@
 #include <iterator>
 
 #include "console/console.h"
+#include "console/line_rule.h"
 #include "console/text_file.h"
 
 namespace norvalix::checking {
 namespace {
 
-constexpr char carriage_return = 13;
-constexpr char line_feed = 10;
-constexpr char ctrl_z = 26;
 constexpr char tab = 9;
+
+LineEnd line_end(line_rule::LineEnd end) {
+    switch (end) {
+    case line_rule::LineEnd::cr_lf: return LineEnd::cr_lf;
+    case line_rule::LineEnd::bare_cr: return LineEnd::bare_cr;
+    case line_rule::LineEnd::ctrl_z: return LineEnd::ctrl_z;
+    case line_rule::LineEnd::end_of_bytes: break;
+    }
+    return LineEnd::end_of_file;
+}
+
+// The column (1 on) of the first `c` in the text, or 0.
+std::size_t column_of(std::string_view text, char c) {
+    const std::size_t at = text.find(c);
+    return at == std::string_view::npos ? 0 : at + 1;
+}
 
 // Ends a read through the Console: the checker reports a failure instead of retrying it.
 struct ReadFailure {
@@ -44,41 +58,19 @@ DataFile read_data_file(const std::string& dir, std::string_view data_path) {
 FileBytes scan_bytes(std::string_view bytes) {
     FileBytes scan;
     std::size_t at = 0;
-    const std::size_t size = bytes.size();
-    while (at < size && bytes[at] != ctrl_z) {
-        std::string text;
+    while (!line_rule::nothing_left(bytes, at)) {
+        line_rule::Line read = line_rule::next_line(bytes, at);
         LineBytes line;
-        line.end = LineEnd::end_of_file;
-        while (at < size) {
-            const char c = bytes[at];
-            if (c == ctrl_z) {
-                line.end = LineEnd::ctrl_z;
-                break;
-            }
-            ++at;
-            if (c == '\0') {
-                line.nul = true;
-                continue;
-            }
-            if (c == carriage_return && !(!text.empty() && text.back() == line_feed)) {
-                if (at < size && bytes[at] == line_feed) {
-                    ++at;
-                    line.end = LineEnd::cr_lf;
-                } else {
-                    line.end = LineEnd::bare_cr;
-                }
-                break;
-            }
-            text.push_back(c);
-            if (c == line_feed && line.bare_line_feed == 0) line.bare_line_feed = text.size();
-            if (c == tab && line.tab == 0) line.tab = text.size();
-        }
+        line.end = line_end(read.end);
+        line.bare_line_feed = column_of(read.text, line_rule::line_feed);
+        line.tab = column_of(read.text, tab);
+        line.nul = read.had_nul;
         scan.lines.push_back(line);
-        scan.texts.push_back(std::move(text));
+        scan.texts.push_back(std::move(read.text));
     }
-    if (at < size) {
+    if (at < bytes.size()) {  // the reader stopped at a Ctrl-Z
         scan.ctrl_z = true;
-        scan.bytes_after_ctrl_z = size - at - 1;
+        scan.bytes_after_ctrl_z = bytes.size() - at - 1;
     }
     return scan;
 }

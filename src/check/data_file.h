@@ -61,9 +61,8 @@ struct FileBytes {
     std::size_t bytes_after_ctrl_z = 0;
 };
 
-/// Splits `bytes` into lines by the same rules as the Console's reader: a line ends at a
-/// carriage return that does not directly follow a line feed of the same line, a line feed
-/// right after it is skipped too, NULs are dropped and a Ctrl-Z ends the readable part.
+/// Splits `bytes` into lines by the reader's own line rule, and notes what each line holds
+/// besides its text.
 FileBytes scan_bytes(std::string_view bytes);
 
 /// Reads the bytes of the file at `path` whole; empty when it cannot be read.
