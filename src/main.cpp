@@ -15,6 +15,7 @@
 #include "check/data_check.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
+#include "console/text_file.h"
 #include "screens/pace.h"
 #include "screens/screen_id.h"
 #include "screens/state.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
     if (data_dir != "." && ::chdir(data_dir.c_str()) != 0) {
         refuse("cannot change to '" + data_dir + "': " + std::strerror(errno));
     }
+    std::error_code no_current_directory;
+    use_data_directory(std::filesystem::current_path(no_current_directory).string());
     if (!TerminalBackend::stdin_is_terminal()) {
         std::fprintf(stderr,
                      "norvalix: standard input is not a terminal; run it in a terminal of "

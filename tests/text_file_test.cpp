@@ -35,6 +35,7 @@ protected:
 
     void TearDown() override {
         ConsoleTest::TearDown();
+        use_data_directory("");
         fs::current_path(start_directory_);
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -234,7 +235,8 @@ TEST_F(TextFileTest, RefusalsThatCannotBeProvokedMapByTheirErrno) {
         {EIO, error::device_io_error},         {EPERM, error::path_file_access_error},
         {EACCES, error::path_file_access_error}, {EISDIR, error::path_file_access_error},
         {EINVAL, error::bad_file_name},        {ENAMETOOLONG, error::bad_file_name},
-        {ENOTDIR, error::path_not_found},      {EMFILE, error::file_not_found},
+        {ENOTDIR, error::path_not_found},      {EMFILE, error::too_many_files},
+        {ENFILE, error::too_many_files},
         {ELOOP, error::file_not_found},
     };
     for (const ErrnoCase& c : cases) {
@@ -256,6 +258,31 @@ TEST_F(TextFileTest, SlotMisuseRaisesBadFileNumberOrFileAlreadyOpen) {
     open_for_reading(1, path);
     EXPECT_EQ(status_of([&] { open_for_reading(1, path); }), exit_status::failed);
     EXPECT_EQ(failures(), std::vector<int>{error::file_already_open});
+}
+
+TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNothingElseHoldsTheOpen) {
+    const std::string fifo = path_of("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO with no writer would block a plain open for ever; devices never end their lines.
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        restart();
+        script_handler({Reply::retry});
+        EXPECT_EQ(status_of([&] { open_for_reading(1, path); }), exit_status::failed);
+        EXPECT_EQ(failures(), std::vector<int>(2, error::path_file_access_error));
+    }
+}
+
+TEST_F(TextFileTest, ADataDirectoryRemovedAndPutBackIsFoundOnTheRetry) {
+    const fs::path data = fs::path(dir_) / "data";
+    write("data/qavlin/notes", "first\r\n");
+    fs::current_path(data);
+    use_data_directory(data.string());
+    fs::remove_all(data);  // the process now stands in a directory that is gone
+    script_handler({Reply::retry}, [&](int) { write("data/qavlin/notes", "back\r\n"); });
+    open_for_reading(1, "qavlin\\notes");
+    EXPECT_EQ(failures(), std::vector<int>{error::path_not_found});
+    EXPECT_EQ(read_file_line(1), "back");
 }
 
 TEST_F(TextFileTest, AFileThatAppearsBeforeARetryIsOpened) {

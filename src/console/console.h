@@ -26,6 +26,7 @@ namespace norvalix {
 // ---- Error numbers a failed operation hands to the error handler ----
 namespace error {
 inline constexpr int illegal_function_call = 5;
+inline constexpr int out_of_memory = 7;
 inline constexpr int device_timeout = 24;
 inline constexpr int device_fault = 25;
 inline constexpr int out_of_paper = 27;
@@ -35,6 +36,7 @@ inline constexpr int file_already_open = 55;
 inline constexpr int device_io_error = 57;
 inline constexpr int input_past_end = 62;
 inline constexpr int bad_file_name = 64;
+inline constexpr int too_many_files = 67;
 inline constexpr int device_unavailable = 68;
 inline constexpr int permission_denied = 70;
 inline constexpr int disk_not_ready = 71;

@@ -187,6 +187,7 @@ namespace {
 const char* standard_name(int error_number) {
     switch (error_number) {
     case error::illegal_function_call: return "Illegal function call";
+    case error::out_of_memory: return "Out of memory";
     case error::device_timeout: return "Device timeout";
     case error::device_fault: return "Device fault";
     case error::out_of_paper: return "Out of paper";
@@ -196,6 +197,7 @@ const char* standard_name(int error_number) {
     case error::device_io_error: return "Device I/O error";
     case error::input_past_end: return "Input past end of file";
     case error::bad_file_name: return "Bad file name";
+    case error::too_many_files: return "Too many files";
     case error::device_unavailable: return "Device unavailable";
     case error::permission_denied: return "Permission denied";
     case error::disk_not_ready: return "Disk not ready";

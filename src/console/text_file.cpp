@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "console/console.h"
 #include "console/line_rule.h"
@@ -34,6 +35,9 @@ struct Slot {
 };
 
 std::array<Slot, file_slot_count> slots;
+
+// The data directory's path once it is remembered: relative data paths are opened under it.
+std::string data_directory;
 
 Slot* slot_for(int number) {
     if (number < 1 || number > file_slot_count) return nullptr;
@@ -176,22 +180,30 @@ int open_error_number(int errno_value, const std::string& path) {
         return error::bad_file_name;
     case EIO:
         return error::device_io_error;
+    case EMFILE:
+    case ENFILE:
+        return error::too_many_files;
     default:
         return error::file_not_found;
     }
 }
+
+void use_data_directory(std::string path) { data_directory = std::move(path); }
 
 void open_for_reading(int number, std::string_view data_path) {
     detail::perform([&] {
         Slot* slot = slot_for(number);
         if (slot == nullptr) return error::bad_file_number;
         if (slot->fd >= 0) return error::file_already_open;
-        const std::string path = platform_path(data_path);
+        std::string path = platform_path(data_path);
         if (path.empty() || path.find('\0') != std::string::npos) return error::bad_file_name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (!data_directory.empty() && path.front() != '/') path = data_directory + '/' + path;
+        // Without O_NONBLOCK a FIFO would hold the open until a writer comes, out of reach of
+        // the break check; whatever is not a regular file is then refused.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return open_error_number(errno, path);
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(fd);
             return error::path_file_access_error;
         }

@@ -1,8 +1,9 @@
 // Text-file reading: two file slots, each read forward one whole line at a time.
 //
-// Lines follow the rule of line_rule.h, and a line has no length limit. Data
-// paths are written with backslashes ("qavlin\notes\intro") and read relative to the current
-// directory. Failures go to the error handler and the operation is then performed again.
+// Lines follow the rule of line_rule.h, and a line has no length limit. Only regular files are
+// read. Data paths are written with backslashes ("qavlin\notes\intro") and read relative to
+// the current directory or to the data directory given. Failures go to the
+// error handler and the operation is then performed again.
 #pragma once
 
 #include <string>
@@ -24,6 +25,11 @@ std::string_view read_file_line(int slot);
 bool at_end_of_file(int slot);
 
 void close_all_files();
+
+/// Opens relative data paths under the directory `path` (an absolute path) rather than through
+/// the directory the process stands in, so that a data directory removed and put back at the
+/// same path is found again on the next retry. An empty path: the current directory.
+void use_data_directory(std::string path);
 
 /// Maps a data path with backslashes onto the file system ("qavlin\a\b" to "qavlin/a/b").
 std::string platform_path(std::string_view data_path);

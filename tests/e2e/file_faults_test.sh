@@ -17,7 +17,6 @@ shim=${NORVALIX_FAULT_SHIM:-$build_dir/libnorvalix_fault_shim.so}
 headless=${NORVALIX_HEADLESS_SCREEN:-$build_dir/norvalix_headless_screen}
 [ -f "$shim" ] || e2e_fail "no libnorvalix_fault_shim.so beside the binary ($shim)"
 [ -x "$headless" ] || e2e_fail "no norvalix_headless_screen beside the binary ($headless)"
-real_bin=$E2E_BIN
 preload=$E2E_PRELOAD
 # A headless tool built with the sanitizers wants their runtime before the shim.
 headless_preload=$(ldd "$headless" 2>/dev/null | awk '/libasan/ { print $3; exit }')
@@ -25,6 +24,7 @@ headless_preload="${headless_preload:+$headless_preload }$shim"
 
 disk_prompt="Insert proper disk, and then Press ENTER to resume:"
 io_message="Device I/O Error:  Chkdsk, etc."
+unknown_message="Unknown source of error:  Chkdsk, etc."
 marker=qavlin/notes/intro
 keys=($'\r' $'6\r' $'2\r')   # the intro, main menu 6, Notes 2
 
@@ -60,21 +60,11 @@ after_exit_screen() {  # after_exit_screen GRID_FILE OUT
 # start_with_fault RUN CALL ERRNO AFTER_BYTES: the binary in a new session, the fault set;
 # the shim notes its fault in the scratch directory's RUN.log.
 start_with_fault() {
-    local run=$1 wrapper=$E2E_SCRATCH/$1.wrapper
-    {
-        echo "export NORVALIX_FAULT_PATH=$marker"
-        echo "export NORVALIX_FAULT_LOG=$(printf '%q' "$E2E_SCRATCH/$run.log")"
-        echo "export NORVALIX_FAULT_CALL=$(printf '%q' "$2")"
-        echo "export NORVALIX_FAULT_ERRNO=$(printf '%q' "$3")"
-        echo "export NORVALIX_FAULT_AFTER_BYTES=$(printf '%q' "$4")"
-        echo "export LD_PRELOAD=$(printf '%q' "$preload $shim")"
-        echo "exec $(printf '%q' "$real_bin") \"\$@\""
-    } >"$wrapper"
-    chmod +x "$wrapper"
-    # The wrapper itself runs without the preloaded libraries, which are meant for the program.
-    E2E_BIN=$wrapper E2E_PRELOAD=""
-    e2e_start "$run"
-    E2E_BIN=$real_bin E2E_PRELOAD=$preload
+    E2E_PRELOAD="$preload $shim" e2e_start_wrapped "$1" "export NORVALIX_FAULT_PATH=$marker" \
+        "export NORVALIX_FAULT_LOG=$(printf '%q' "$E2E_SCRATCH/$1.log")" \
+        "export NORVALIX_FAULT_CALL=$(printf '%q' "$2")" \
+        "export NORVALIX_FAULT_ERRNO=$(printf '%q' "$3")" \
+        "export NORVALIX_FAULT_AFTER_BYTES=$(printf '%q' "$4")"
 }
 
 open_notes_file() {
@@ -103,7 +93,7 @@ cases=(
     "eisdir        open EISDIR       0   prompt"
     "enametoolong  open ENAMETOOLONG 0   prompt"
     "einval        open EINVAL       0   prompt"
-    "emfile        open EMFILE       0   prompt"
+    "emfile        open EMFILE       0   unknown"
     "eio           open EIO          0   fatal"
     "read_eio      read EIO          0   fatal"
     "read_eacces   read EACCES       0   fatal"
@@ -143,16 +133,18 @@ for entry in "${cases[@]}"; do
         e2e_wait_for_exit
         e2e_expect_status 0
         ;;
-    fatal)
+    fatal | unknown)
+        message=$io_message
+        [ "$outcome" = unknown ] && message=$unknown_message
         [ "$headless_status" = 1 ] ||
             e2e_fail "$what: the headless run ended with $headless_status, not 1"
-        grep -qx "$io_message" "$expected" ||
-            e2e_fail "$what: the headless screen lacks \"$io_message\" on a row of its own"
+        grep -qx "$message" "$expected" ||
+            e2e_fail "$what: the headless screen lacks \"$message\" on a row of its own"
         e2e_wait_for_exit
         e2e_expect_status 1
         after_exit_screen "$expected" "$E2E_SCRATCH/$name.after"
         e2e_wait_for_screen "$E2E_SCRATCH/$name.after" "$what: the last screen, then the prompt"
-        e2e_pass "$what: \"$io_message\" stays readable, status 1"
+        e2e_pass "$what: \"$message\" stays readable, status 1"
         ;;
     retried)
         e2e_wait_for_screen "$page1" "$what: the first page, the read simply done again"

@@ -226,3 +226,27 @@ e2e_expect_terminal_usable() {
 
 # Stops the current run's session (the binary, if still running, gets SIGHUP).
 e2e_stop() { e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1; }
+
+# e2e_start_wrapped RUN [SHELL_LINE...]: like e2e_start, through a wrapper script that runs the
+# shell lines first (exports, limits), preloads E2E_PRELOAD into the binary alone, and notes the
+# program's own pid (the wrapper replaces itself with it) as E2E_PID.
+e2e_start_wrapped() {
+    local run=$1 wrapper=$E2E_SCRATCH/$1.wrapper bin=$E2E_BIN preload=$E2E_PRELOAD
+    shift
+    {
+        printf '%s\n' "$@"
+        echo 'echo $$ > pid.new && mv pid.new pid'
+        echo "export LD_PRELOAD=$(printf '%q' "$preload")"
+        echo "exec $(printf '%q' "$bin") \"\$@\""
+    } >"$wrapper"
+    chmod +x "$wrapper"
+    E2E_BIN=$wrapper E2E_PRELOAD=""
+    e2e_start "$run"
+    E2E_BIN=$bin E2E_PRELOAD=$preload
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ -s "$E2E_RUN/pid" ]; do
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the wrapper noted no pid"
+        sleep "$E2E_POLL"
+    done
+    E2E_PID=$(cat "$E2E_RUN/pid")
+}

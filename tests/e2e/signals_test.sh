@@ -10,34 +10,13 @@
 source "$(dirname "$0")/lib.sh" "$@" || exit 2
 
 real_bin=$E2E_BIN
-preload=$E2E_PRELOAD
 headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_screen}
 [ -x "$headless" ] || e2e_fail "no norvalix_headless_screen beside the binary ($headless)"
 main_menu=$E2E_DIR/expected/main_menu.txt
 notice="AUTOMATED ROUTINE FOR DEMO"
 
-# start_noting_pid RUN: the binary in a new session, through a wrapper that notes the pid (the
-# program's own: the wrapper replaces itself with it) in RUN's directory, without core files.
-start_noting_pid() {
-    local run=$1 wrapper=$E2E_SCRATCH/$1.wrapper
-    {
-        echo 'ulimit -c 0'
-        echo 'echo $$ > pid.new && mv pid.new pid'
-        echo "export LD_PRELOAD=$(printf '%q' "$preload")"
-        echo "exec $(printf '%q' "$real_bin") \"\$@\""
-    } >"$wrapper"
-    chmod +x "$wrapper"
-    # The wrapper itself runs without the preloaded libraries, which are meant for the program.
-    E2E_BIN=$wrapper E2E_PRELOAD=""
-    e2e_start "$run"
-    E2E_BIN=$real_bin E2E_PRELOAD=$preload
-    local deadline=$((SECONDS + E2E_TIMEOUT))
-    until [ -s "$E2E_RUN/pid" ]; do
-        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the wrapper noted no pid"
-        sleep "$E2E_POLL"
-    done
-    E2E_PID=$(cat "$E2E_RUN/pid")
-}
+# start_noting_pid RUN: the binary in a new session, its pid noted, without core files.
+start_noting_pid() { e2e_start_wrapped "$1" 'ulimit -c 0'; }
 
 pane_format() { e2e_tmux display-message -p -t "$E2E_SESSION" "$1"; }
 
