@@ -77,6 +77,9 @@ std::map<std::string, Lines> sound_tree() {
           "qavlin\\bctrade\\bctrade.gen"})
         tree[path] = entry;
     tree["qavlin\\notes\\disclaim"].push_back(long_line(80));
+    tree["qavlin\\azsci\\asci"] = {"SCIENTIFIC NAMES: A", "", "Agrotis ipsilon ... 57.41.001",
+                                  "Agrotis orthogonia ... 57.41.002",
+                                  "Apis mellifera ... 61.19.056"};
     tree["qavlin\\fams\\ords"] = {"ORDERS", "", "  57 - Moths and Butterflies"};
     tree["qavlin\\fams\\57fams"] = {"FAMILIES", "", "Superfamily Noctuoidea",
                                     "Owlet Moths [Family Noctuidae] 57.41.000"};
@@ -328,6 +331,13 @@ const std::vector<Fault>& faults() {
          .at = "qavlin/eipl/eipl9:6",
          .message = "warning: a text line that begins with a positive number (2): it would end "
                     "its section early",
+         .status = 0},
+        {.name = "name missing from its index", .file = "qavlin\\ord57\\5741",
+         .lines = {"57.41.001  Agrotis ipsilon, Black Cutworm", "", "  text",
+                   "57.41.044  Acronicta americana (Harris)", "", "  text"},
+         .at = "qavlin/ord57/5741:4",
+         .message = "warning: \"Acronicta americana\" (57.41.044) is missing from the index of "
+                    "scientific names for A, qavlin/azsci/asci",
          .status = 0},
         {.name = "entry body that begins with a number", .file = "qavlin\\ord61\\6119",
          .lines = {"61.19.056  Apis", "", "  text", "1990 was a bad year."},

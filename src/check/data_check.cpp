@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "check/check_report.h"
 #include "check/data_file.h"
 #include "check/format_checks.h"
+#include "check/index_checks.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 
@@ -167,6 +169,14 @@ int check_data_tree(const std::string& dir, std::ostream& out) {
         checking::check_format(spec, file, references, report);
         checking::check_tour_wants(spec, file, report);
     }
+    std::vector<const DataFile*> entry_files;
+    for (const FileSpec& spec : tree) {
+        if (spec.format == Format::id_entries) entry_files.push_back(&files.at(spec.data_path));
+    }
+    std::vector<checking::NameIndex> indexes;
+    for (const checking::NameIndexPath& index : checking::name_index_paths)
+        indexes.push_back({&files.at(index.data_path), index.kind});
+    checking::check_name_indexes(entry_files, indexes, report);
     report.print(out);
     return report.problems() == 0 ? exit_status::normal : exit_status::failed;
 }
