@@ -1,11 +1,16 @@
 # A thin wrapper over CMake: make (build), make run, make test, make bench, make fuzz, make deb.
+# make run and make test first check that the Debian packages they need are installed
+# (tools/setup.sh, which installs them when run as root); CHECK_PACKAGES=no leaves that out.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 CTEST_FLAGS ?=
+CHECK_PACKAGES ?= yes
 
 .PHONY: all build run test bench fuzz clean deb
+
+setup = $(if $(filter no,$(CHECK_PACKAGES)),,bash tools/setup.sh $(1))
 
 all: build
 
@@ -15,25 +20,47 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: no tests, benchmarks or tools.
+run:
+	@$(call setup,run)
+	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target norvalix
 	$(BUILD)/norvalix --data-dir data
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
+# Configures again each time, so that packages installed since the last time are found and the
+# configure step says which groups of tests are off; the fuzz smoke is left to make fuzz.
+test:
+	@$(call setup,test)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	bash tools/run_tests.sh $(BUILD) -j $(JOBS) -LE fuzz $(CTEST_FLAGS)
 
-bench: build
+bench:
+	@$(call setup,test)
+	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 # Builds the libFuzzer targets into build-fuzz and runs each for FUZZ_SECONDS from its seeds.
 fuzz:
+	@$(call setup,test)
 	JOBS=$(JOBS) FUZZ_BUILD=build-fuzz bash fuzz/smoke.sh $(FUZZ_SECONDS)
 
-# The Debian package: a Release build installed under /usr, packed as build-deb/norvalix_*.deb.
+# The Debian package: a hardened Release build installed under /usr, packed as
+# build-deb/norvalix_*.deb, then checked by lintian where it is installed (no error, no
+# warning).
 deb:
+	@$(call setup,deb)
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF -DNORVALIX_FUZZ=OFF -DNORVALIX_SANITIZE=OFF
-	cmake --build build-deb -j $(JOBS) --target norvalix
+	    -DNORVALIX_HARDEN=ON -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF -DNORVALIX_FUZZ=OFF \
+	    -DNORVALIX_SANITIZE=OFF
+	cmake --build build-deb -j $(JOBS) --target norvalix norvalix_docs
+	rm -f build-deb/norvalix_*.deb
 	cd build-deb && cpack -G DEB
+	@if command -v lintian >/dev/null 2>&1; then \
+	    echo "lintian build-deb/norvalix_*.deb"; \
+	    lintian --fail-on error,warning build-deb/norvalix_*.deb; \
+	else echo "lintian is not installed: the package is not checked"; fi
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-deb

@@ -17,9 +17,10 @@ E2E_NAME=$(basename "$0" .sh)
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}   # seconds of real time any single wait may take
 E2E_POLL=0.05                    # seconds between two looks at the pane
 
+# e2e_skip REASON: the test cannot run here; ctest reports it as skipped (status 77).
 e2e_skip() {
-    printf 'SKIP: %s: %s\n' "$E2E_NAME" "$*"
-    exit 0
+    printf 'SKIP: %s\n' "$*"
+    exit 77
 }
 e2e_fail() {
     printf '%s: FAIL: %s\n' "$E2E_NAME" "$*" >&2
@@ -38,6 +39,7 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ -d "$E2E_DATA/qavlin" ] || { echo "$E2E_NAME: no qavlin/ in $2" >&2; exit 2; }
 
 command -v tmux >/dev/null 2>&1 || e2e_skip "tmux is not installed"
+# NORVALIX_LIBFAKETIME names the library (or, as "none", pretends there is none).
 E2E_FAKETIME=${NORVALIX_LIBFAKETIME:-}
 if [ -z "$E2E_FAKETIME" ] && command -v dpkg >/dev/null 2>&1; then
     E2E_FAKETIME=$(dpkg -L libfaketime 2>/dev/null | grep 'libfaketime.so.1$' | head -n 1)
@@ -45,6 +47,13 @@ fi
 if [ -z "$E2E_FAKETIME" ] || [ ! -f "$E2E_FAKETIME" ]; then
     e2e_skip "libfaketime is not installed"
 fi
+
+# e2e_need_python_module MODULE: a test that drives a terminal emulator in Python skips
+# where python3 cannot import it (the Debian package python3-MODULE).
+e2e_need_python_module() {
+    command -v python3 >/dev/null 2>&1 || e2e_skip "python3 is not installed"
+    python3 -c "import $1" 2>/dev/null || e2e_skip "python3-$1 is not installed"
+}
 
 # A binary built with the shared AddressSanitizer runtime wants that runtime first in line.
 E2E_PRELOAD=$E2E_FAKETIME
