@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/folders.h"
 #include "check/data_check.h"
 #include "console/console.h"
 #include "console/terminal_backend.h"
@@ -130,7 +131,7 @@ Options parse(int argc, char** argv) {
 // Whether DIR holds the data tree.
 bool holds_data_tree(const std::filesystem::path& dir) {
     std::error_code error;
-    return std::filesystem::is_directory(dir / "qavlin", error);
+    return std::filesystem::is_directory(dir / norvalix::folder::tree, error);
 }
 
 // The directory whose qavlin/ is read: the one given, else the current directory when it

@@ -1,7 +1,6 @@
-// The data checker: the shipped tree and a small sound tree pass; each fault, written into one
-// file of the small tree, is reported at its file and line and nowhere else; the checker's
-// line splitting agrees with the Console's reader; and its table of files covers every data
-// file that the screens name.
+// The data checker: the shipped tree and a small sound tree of every catalogued file pass; each
+// fault, written into one file of the small tree, is reported at its file and line and nowhere
+// else; and the checker's line splitting agrees with the Console's reader.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/data_files.h"
 #include "check/data_check.h"
 #include "check/data_file.h"
 #include "console/console.h"
@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
+using enum DataFileId;
 
 struct CheckRun {
     int status;
@@ -50,9 +51,11 @@ CheckRun run_check(const std::string& dir) {
 }
 
 std::string clean_summary() {
-    return "checked " + std::to_string(checked_data_paths().size()) +
-           " files: 0 problems, 0 warnings";
+    return "checked " + std::to_string(data_files().size()) + " files: 0 problems, 0 warnings";
 }
+
+std::string path(DataFileId file) { return std::string(data_path(file)); }
+std::string wanted_text(DataFileId file) { return std::string(wanted(file)); }
 
 std::string long_line(std::size_t length) { return std::string(length, 'x'); }
 
@@ -61,55 +64,41 @@ std::string long_line(std::size_t length) { return std::string(length, 'x'); }
 // their list belong to a sound tree too.
 std::map<std::string, Lines> sound_tree() {
     const Lines entry = {"A TITLE", "", "A body line."};
-    const auto sections = [](const std::string& wanted) {
+    const auto sections = [](std::string_view wanted) {
         return Lines{"@1", "", "SECTIONS", "", " 1) First section", "    Its text.",
-                     "", wanted + ") Wanted section", "    Its text."};
+                     "", std::string(wanted) + ") Wanted section", "    Its text."};
     };
     std::map<std::string, Lines> tree;
-    for (const char* name : {"disclaim", "intro", "convens", "majrefs"})
-        tree[std::string("qavlin\\notes\\") + name] = entry;
-    for (const char* name : {"genadv", "newtext", "newdata", "crossref", "formindx"})
-        tree[std::string("qavlin\\expand\\") + name] = entry;
-    for (const char* path :
-         {"qavlin\\azsci\\asci", "qavlin\\azcom\\acom", "qavlin\\eimat\\eimat1",
-          "qavlin\\plfams\\plfam115", "qavlin\\aggrps\\aggrp149", "qavlin\\preyhost\\mamhst8",
-          "qavlin\\parapred\\insctpp0", "qavlin\\parapred\\birdprd1",
-          "qavlin\\bctrade\\bctrade.gen"})
-        tree[path] = entry;
-    tree["qavlin\\notes\\disclaim"].push_back(long_line(80));
-    tree["qavlin\\azsci\\asci"] = {"SCIENTIFIC NAMES: A", "", "Agrotis ipsilon ... 57.41.001",
-                                  "Agrotis orthogonia ... 57.41.002",
-                                  "Apis mellifera ... 61.19.056"};
-    tree["qavlin\\fams\\ords"] = {"ORDERS", "", "  57 - Moths and Butterflies"};
-    tree["qavlin\\fams\\57fams"] = {"FAMILIES", "", "Superfamily Noctuoidea",
-                                    "Owlet Moths [Family Noctuidae] 57.41.000"};
-    tree["qavlin\\ord57\\5741"] = {"57.41.001  Agrotis ipsilon, Black Cutworm", "", "*1",
-                                   "  Agrotis ypsilon.", "*31", "  Parasites.",
-                                   "57.41.002  Agrotis orthogonia", "", "*7", "  Cuts plants."};
-    tree["qavlin\\ord61\\6119"] = {"61.19.056  Apis mellifera, Honey Bee", "", "#1",
-                                   "  Stings wasps."};
-    tree["qavlin\\eipl\\eipl9"] = sections("75");
-    tree["qavlin\\eian\\medvet1"] = sections(" 8");
-    tree["qavlin\\eian\\medvet2"] = sections("60");
-    tree["qavlin\\eian\\medvet3"] = sections("14");
-    tree["qavlin\\pathworm\\viruses"] = sections("16");
-    tree["qavlin\\pathworm\\bactrick"] = sections("22");
-    tree["qavlin\\pathworm\\fungi"] = sections("14");
-    tree["qavlin\\pathworm\\protozoa"] = sections("53");
-    tree["qavlin\\pathworm\\worms"] = sections("37");
-    tree["qavlin\\azpl\\rpl"] = {"Rose 115"};
-    tree["qavlin\\plfams\\plfams.lst"] = {"BOTANICAL GROUPS", "", "115) Rose family"};
-    tree["qavlin\\bctrade\\bcsups.lst"] = {"  1  First Supplier", " 20  Twentieth Supplier"};
-    tree["qavlin\\bctrade\\bcorgs.lst"] = {"  1  First organism", "  5  Fifth organism",
+    for (const FileFacts& file : data_files()) {
+        if (file.format == Format::entry_file) tree[path(file.id)] = entry;
+        if (file.format == Format::section_list) tree[path(file.id)] = sections(file.wanted);
+        if (file.list_title.starts_with("VS.")) tree[path(file.id)] = {"  1  First organism"};
+    }
+    tree[path(disclaimer)].push_back(long_line(80));
+    tree[path(scientific_names_index)] = {"SCIENTIFIC NAMES: A", "",
+                                          "Agrotis ipsilon ... 57.41.001",
+                                          "Agrotis orthogonia ... 57.41.002",
+                                          "Apis mellifera ... 61.19.056"};
+    tree[path(order_list)] = {"ORDERS", "", "  57 - Moths and Butterflies"};
+    tree[path(family_list)] = {"FAMILIES", "", "Superfamily Noctuoidea",
+                               "Owlet Moths [Family Noctuidae] " + wanted_text(family_list)};
+    tree[path(family_entries)] = {wanted_text(family_entries) + "  Agrotis ipsilon, Black Cutworm",
+                                  "", "*1", "  Agrotis ypsilon.", "*31", "  Parasites.",
+                                  "57.41.002  Agrotis orthogonia", "", "*7", "  Cuts plants."};
+    tree[path(second_tour_entries)] = {
+        wanted_text(second_tour_entries) + "  Apis mellifera, Honey Bee", "", "#1",
+        "  Stings wasps."};
+    tree[path(plants_letter_list)] = {"Rose 115"};
+    tree[path(botanical_groups_list)] = {"BOTANICAL GROUPS", "", "115) Rose family"};
+    tree[path(supplier_list)] = {"  1  First Supplier", " 20  Twentieth Supplier"};
+    tree[path(organism_reference_list)] = {"  1  First organism", "  5  Fifth organism",
                                            " 20  Twentieth organism"};
-    for (const char* name : {"bcorgs1.lst", "bcorgs2.lst", "bcorgs3.lst", "bcorgs4.lst",
-                             "bcorgs5.lst"})
-        tree[std::string("qavlin\\bctrade\\") + name] = {"  1  First organism"};
-    tree["qavlin\\bctrade\\bcsups1"] = {"#1   First Supplier", "", "*bc1", "Phone: 555-0100",
-                                        "*bc2", "bc   5", "#20  Twentieth Supplier", "",
-                                        "*bc2", "bc   1", "bc   20"};
-    tree["qavlin\\bctrade\\bcorgs1"] = {"#20   Twentieth organism", "", "Its text.", "*bc8",
-                                        "bc   20"};
+    tree[path(supplier_entries)] = {
+        "#1   First Supplier", "", "*bc1", "Phone: 555-0100", "*bc2", "bc   5",
+        "#" + wanted_text(supplier_entries) + "  Twentieth Supplier", "", "*bc2", "bc   1",
+        "bc   20"};
+    tree[path(organism_entries)] = {"#" + wanted_text(organism_entries) + "   Twentieth organism",
+                                    "", "Its text.", "*bc8", "bc   20"};
     return tree;
 }
 
@@ -169,12 +158,12 @@ TEST_F(DataCheckTest, ADirectoryWithoutATreeFails) {
 // checker must report it and a piece of the message. A warning alone leaves the status 0.
 struct Fault {
     const char* name;
-    const char* file;
+    DataFileId file;
     Lines lines = {};
     std::optional<std::string> bytes = std::nullopt;
     bool absent = false;
     bool absent_directory = false;  // its directory goes too
-    const char* at = "";       // "qavlin/notes/intro:3", or the file alone
+    int line = 0;              // the line where it is reported; 0 for the file as a whole
     const char* message = "";  // a piece of the message; "warning: " first for a warning
     int status = 1;
 };
@@ -190,158 +179,158 @@ Lines sections_with(std::initializer_list<std::string> body) {
 const std::vector<Fault>& faults() {
     static const std::vector<Fault> all = {
         // Files that a screen opens and cannot.
-        {.name = "missing file", .file = "qavlin\\notes\\intro", .absent = true,
-         .at = "qavlin/notes/intro",
+        {.name = "missing file", .file = introduction, .absent = true,
+         .line = 0,
          .message = "cannot be opened (error 53, file not found): it is opened by the Notes "
                     "menu, choice 2"},
-        {.name = "missing directory", .file = "qavlin\\ord61\\6119", .absent = true,
+        {.name = "missing directory", .file = second_tour_entries, .absent = true,
          .absent_directory = true,
-         .at = "qavlin/ord61/6119", .message = "cannot be opened (error 76, path not found)"},
+         .line = 0, .message = "cannot be opened (error 76, path not found)"},
         // Bytes.
-        {.name = "bare line feed", .file = "qavlin\\notes\\intro",
-         .bytes = "TITLE\r\n\r\nline\nmore\r\n", .at = "qavlin/notes/intro:3",
+        {.name = "bare line feed", .file = introduction,
+         .bytes = "TITLE\r\n\r\nline\nmore\r\n", .line = 3,
          .message = "a line feed without a carriage return (column 5)"},
-        {.name = "bare carriage return", .file = "qavlin\\notes\\intro",
-         .bytes = "TITLE\r\n\r\nbody\rnext\r\n", .at = "qavlin/notes/intro:3",
+        {.name = "bare carriage return", .file = introduction,
+         .bytes = "TITLE\r\n\r\nbody\rnext\r\n", .line = 3,
          .message = "ended by a carriage return without a line feed"},
-        {.name = "no line end at the end", .file = "qavlin\\notes\\intro",
-         .bytes = "TITLE\r\n\r\nbody", .at = "qavlin/notes/intro:3",
+        {.name = "no line end at the end", .file = introduction,
+         .bytes = "TITLE\r\n\r\nbody", .line = 3,
          .message = "the last line is not ended by CR LF"},
-        {.name = "Ctrl-Z after the last line", .file = "qavlin\\notes\\intro",
-         .bytes = "TITLE\r\n\r\nbody\r\n\x1a", .at = "qavlin/notes/intro:4",
+        {.name = "Ctrl-Z after the last line", .file = introduction,
+         .bytes = "TITLE\r\n\r\nbody\r\n\x1a", .line = 4,
          .message = "a Ctrl-Z ends the readable part of the file"},
-        {.name = "Ctrl-Z inside a line", .file = "qavlin\\notes\\intro",
-         .bytes = "TITLE\r\n\r\nbo\x1a" "dy\r\n", .at = "qavlin/notes/intro:3",
+        {.name = "Ctrl-Z inside a line", .file = introduction,
+         .bytes = "TITLE\r\n\r\nbo\x1a" "dy\r\n", .line = 3,
          .message = "a Ctrl-Z ends the readable part of the file: the 4 bytes after it"},
-        {.name = "tab", .file = "qavlin\\notes\\intro", .bytes = "TITLE\r\n\r\nx\ty\r\n",
-         .at = "qavlin/notes/intro:3", .message = "a tab (column 2)"},
+        {.name = "tab", .file = introduction, .bytes = "TITLE\r\n\r\nx\ty\r\n",
+         .line = 3, .message = "a tab (column 2)"},
         // Lengths.
-        {.name = "long title", .file = "qavlin\\notes\\intro",
-         .lines = {long_line(81), "", "body"}, .at = "qavlin/notes/intro:1",
+        {.name = "long title", .file = introduction,
+         .lines = {long_line(81), "", "body"}, .line = 1,
          .message = "title of 81 characters, over the 80 of a row"},
-        {.name = "long list line", .file = "qavlin\\azpl\\rpl", .lines = {"Rose", long_line(81)},
-         .at = "qavlin/azpl/rpl:2", .message = "line of 81 characters"},
-        {.name = "long section line", .file = "qavlin\\eipl\\eipl9",
+        {.name = "long list line", .file = plants_letter_list, .lines = {"Rose", long_line(81)},
+         .line = 2, .message = "line of 81 characters"},
+        {.name = "long section line", .file = infecting_plants,
          .lines = sections_with({"75) Wanted", "    " + long_line(77)}),
-         .at = "qavlin/eipl/eipl9:6", .message = "line of 81 characters"},
-        {.name = "long ID line", .file = "qavlin\\ord61\\6119",
-         .lines = {"61.19.056  " + long_line(70), "", "  text"}, .at = "qavlin/ord61/6119:1",
+         .line = 6, .message = "line of 81 characters"},
+        {.name = "long ID line", .file = second_tour_entries,
+         .lines = {"61.19.056  " + long_line(70), "", "  text"}, .line = 1,
          .message = "ID line of 81 characters"},
-        {.name = "long header text", .file = "qavlin\\bctrade\\bcorgs1",
-         .lines = {"#20   " + long_line(81), "", "bc   20"}, .at = "qavlin/bctrade/bcorgs1:1",
+        {.name = "long header text", .file = organism_entries,
+         .lines = {"#20   " + long_line(81), "", "bc   20"}, .line = 1,
          .message = "header text of 81 characters"},
         // Too few lines.
-        {.name = "entry file of one line", .file = "qavlin\\notes\\intro", .lines = {"TITLE"},
-         .at = "qavlin/notes/intro",
+        {.name = "entry file of one line", .file = introduction, .lines = {"TITLE"},
+         .line = 0,
          .message = "has 1 line; an entry file needs at least 2 (the title and a line not "
                     "shown): the program would end with an error at the interactive viewer"},
-        {.name = "section list of three lines", .file = "qavlin\\eipl\\eipl9",
-         .lines = {"@9", "", "75) TITLE"}, .at = "qavlin/eipl/eipl9",
+        {.name = "section list of three lines", .file = infecting_plants,
+         .lines = {"@9", "", "75) TITLE"}, .line = 0,
          .message = "has 3 lines; a section list file needs at least 4"},
-        {.name = "list file of one line", .file = "qavlin\\fams\\ords", .lines = {"ORDERS"},
-         .at = "qavlin/fams/ords", .message = "has 1 line; a list file needs at least 2"},
+        {.name = "list file of one line", .file = order_list, .lines = {"ORDERS"},
+         .line = 0, .message = "has 1 line; a list file needs at least 2"},
         // What the tours ask for.
-        {.name = "section replaced by the next", .file = "qavlin\\eipl\\eipl9",
-         .lines = sections_with({" 1) First", "76) Next"}), .at = "qavlin/eipl/eipl9:6",
+        {.name = "section replaced by the next", .file = infecting_plants,
+         .lines = sections_with({" 1) First", "76) Next"}), .line = 6,
          .message = "the impact-on-plants tour asks for section 75, not found: the "
                     "numbered-section viewer would show this line, numbered 76, instead"},
-        {.name = "no section high enough", .file = "qavlin\\pathworm\\worms",
-         .lines = sections_with({" 1) First", "36) Last"}), .at = "qavlin/pathworm/worms",
+        {.name = "no section high enough", .file = worms,
+         .lines = sections_with({" 1) First", "36) Last"}), .line = 0,
          .message = "choice 5 of the pathogens/commensals and parasitic worms menu asks for "
                     "section 37, not found"},
-        {.name = "ID number missing", .file = "qavlin\\ord61\\6119",
-         .lines = {"61.19.055  Another bee", "", "  text"}, .at = "qavlin/ord61/6119",
+        {.name = "ID number missing", .file = second_tour_entries,
+         .lines = {"61.19.055  Another bee", "", "  text"}, .line = 0,
          .message = "the taxonomic index tour asks for 61.19.056, not found: the program "
                     "would end at the ID-number entry display"},
-        {.name = "wanted ID line last", .file = "qavlin\\ord57\\5741",
-         .lines = {"57.41.001  Agrotis ipsilon"}, .at = "qavlin/ord57/5741:1",
+        {.name = "wanted ID line last", .file = family_entries,
+         .lines = {"57.41.001  Agrotis ipsilon"}, .line = 1,
          .message = "the ID line is the last line"},
-        {.name = "family line missing", .file = "qavlin\\fams\\57fams",
+        {.name = "family line missing", .file = family_list,
          .lines = {"FAMILIES", "", "Owlet Moths [Family Noctuidae] 57.42.000"},
-         .at = "qavlin/fams/57fams",
+         .line = 0,
          .message = "the taxonomic index tour asks for the family line of 57.41.000, not "
                     "found: the program would end at the family search"},
-        {.name = "family line without a name", .file = "qavlin\\fams\\57fams",
-         .lines = {"FAMILIES", "", "57.41.000"}, .at = "qavlin/fams/57fams:3",
+        {.name = "family line without a name", .file = family_list,
+         .lines = {"FAMILIES", "", "57.41.000"}, .line = 3,
          .message = "holds the ID number alone: the program would end with an error"},
-        {.name = "commercial entry missing", .file = "qavlin\\bctrade\\bcorgs1",
-         .lines = {"#21   Another organism", "", "bc   20"}, .at = "qavlin/bctrade/bcorgs1",
+        {.name = "commercial entry missing", .file = organism_entries,
+         .lines = {"#21   Another organism", "", "bc   20"}, .line = 0,
          .message = "the suppliers and organisms tours ask for entry 20, not found: the "
                     "program would end with an error (input past end of file) at the "
                     "commercial entry display"},
         // Order.
-        {.name = "sections out of order", .file = "qavlin\\eian\\medvet1",
+        {.name = "sections out of order", .file = direct_effects,
          .lines = sections_with({" 8) Wanted", "12) Later", " 9) Earlier"}),
-         .at = "qavlin/eian/medvet1:7",
+         .line = 7,
          .message = "section 9 out of ascending order, after section 12 on line 6"},
-        {.name = "reference list out of order", .file = "qavlin\\bctrade\\bcorgs.lst",
+        {.name = "reference list out of order", .file = organism_reference_list,
          .lines = {"  1  First", "  5  Fifth", " 20  Twentieth", " 10  Tenth"},
-         .at = "qavlin/bctrade/bcorgs.lst:4",
+         .line = 4,
          .message = "number 10 out of ascending order, after 20 on line 3"},
         // References, resolved forward only.
-        {.name = "reference to a number the list lacks", .file = "qavlin\\bctrade\\bcorgs1",
-         .lines = {"#20   Organism", "", "bc   2"}, .at = "qavlin/bctrade/bcorgs1:3",
+        {.name = "reference to a number the list lacks", .file = organism_entries,
+         .lines = {"#20   Organism", "", "bc   2"}, .line = 3,
          .message = "the reference to 2 resolves to qavlin/bctrade/bcsups.lst:2, which is "
                     "number 20"},
-        {.name = "references out of order", .file = "qavlin\\bctrade\\bcorgs1",
-         .lines = {"#20   Organism", "", "bc   20", "bc   1"}, .at = "qavlin/bctrade/bcorgs1:4",
+        {.name = "references out of order", .file = organism_entries,
+         .lines = {"#20   Organism", "", "bc   20", "bc   1"}, .line = 4,
          .message = "the reference to 1 runs past the end of qavlin/bctrade/bcsups.lst: the "
                     "program would end with an error at the commercial entry display"},
-        {.name = "reference past the end", .file = "qavlin\\bctrade\\bcsups1",
-         .lines = {"#20  Supplier", "", "bc   21"}, .at = "qavlin/bctrade/bcsups1:3",
+        {.name = "reference past the end", .file = supplier_entries,
+         .lines = {"#20  Supplier", "", "bc   21"}, .line = 3,
          .message = "the reference to 21 runs past the end of qavlin/bctrade/bcorgs.lst"},
-        {.name = "reference number in positions 3 to 5", .file = "qavlin\\bctrade\\bcsups1",
-         .lines = {"#20  Supplier", "", "bc20"}, .at = "qavlin/bctrade/bcsups1:3",
+        {.name = "reference number in positions 3 to 5", .file = supplier_entries,
+         .lines = {"#20  Supplier", "", "bc20"}, .line = 3,
          .message = "holds no number from position 6 on"},
         // Heading codes.
-        {.name = "star code beyond the table", .file = "qavlin\\ord57\\5741",
-         .lines = {"57.41.001  Agrotis", "", "*37", "  text"}, .at = "qavlin/ord57/5741:3",
+        {.name = "star code beyond the table", .file = family_entries,
+         .lines = {"57.41.001  Agrotis", "", "*37", "  text"}, .line = 3,
          .message = "heading code \"*37\" is no code: it is shown as \"ORGANIC MATTER AS "
                     "FOOD\", the heading of *3"},
-        {.name = "star code that matches none", .file = "qavlin\\ord57\\5741",
-         .lines = {"57.41.001  Agrotis", "", "  text", "*0"}, .at = "qavlin/ord57/5741:4",
+        {.name = "star code that matches none", .file = family_entries,
+         .lines = {"57.41.001  Agrotis", "", "  text", "*0"}, .line = 4,
          .message = "heading code \"*0\" matches no code (*1 to *36): it is shown as stored"},
-        {.name = "commercial code in an ID entry", .file = "qavlin\\ord61\\6119",
-         .lines = {"61.19.056  Apis", "", "*bc1"}, .at = "qavlin/ord61/6119:3",
+        {.name = "commercial code in an ID entry", .file = second_tour_entries,
+         .lines = {"61.19.056  Apis", "", "*bc1"}, .line = 3,
          .message = "matches no code"},
-        {.name = "commercial code with a blank after it", .file = "qavlin\\bctrade\\bcorgs1",
-         .lines = {"#20   Organism", "", "*bc8 ", "bc   20"}, .at = "qavlin/bctrade/bcorgs1:3",
+        {.name = "commercial code with a blank after it", .file = organism_entries,
+         .lines = {"#20   Organism", "", "*bc8 ", "bc   20"}, .line = 3,
          .message = "\"*bc8 \" is not exactly a heading code"},
-        {.name = "commercial code in capitals", .file = "qavlin\\bctrade\\bcsups1",
-         .lines = {"#20  Supplier", "", "*BC1"}, .at = "qavlin/bctrade/bcsups1:3",
+        {.name = "commercial code in capitals", .file = supplier_entries,
+         .lines = {"#20  Supplier", "", "*BC1"}, .line = 3,
          .message = "\"*BC1\" is not exactly a heading code"},
-        {.name = "commercial code beyond the table", .file = "qavlin\\bctrade\\bcsups1",
-         .lines = {"#20  Supplier", "", "*bc9"}, .at = "qavlin/bctrade/bcsups1:3",
+        {.name = "commercial code beyond the table", .file = supplier_entries,
+         .lines = {"#20  Supplier", "", "*bc9"}, .line = 3,
          .message = "\"*bc9\" is not exactly a heading code"},
         // ID numbers.
-        {.name = "short ID number", .file = "qavlin\\ord57\\5741",
+        {.name = "short ID number", .file = family_entries,
          .lines = {"57.41.001  Agrotis", "", "  text", "57.41.02  Another", "", "  text"},
-         .at = "qavlin/ord57/5741:4",
+         .line = 4,
          .message = "holds no ID number of the form dd.dd.ddd in positions 1 to 9"},
-        {.name = "family ID of the wrong form", .file = "qavlin\\fams\\57fams",
+        {.name = "family ID of the wrong form", .file = family_list,
          .lines = {"FAMILIES", "", "Owlet Moths 57.41.000", "Tiger Moths 57.4.000"},
-         .at = "qavlin/fams/57fams:4",
+         .line = 4,
          .message = "family ID \"57.4.000\" not of the form dd.dd.ddd"},
-        {.name = "blank after the family ID", .file = "qavlin\\fams\\57fams",
-         .lines = {"FAMILIES", "", "Owlet Moths 57.41.000 "}, .at = "qavlin/fams/57fams:3",
+        {.name = "blank after the family ID", .file = family_list,
+         .lines = {"FAMILIES", "", "Owlet Moths 57.41.000 "}, .line = 3,
          .message = "a blank after the family ID 57.41.000"},
         // Likely mistakes: shown, but not as meant.
-        {.name = "section text that begins with a number", .file = "qavlin\\eipl\\eipl9",
+        {.name = "section text that begins with a number", .file = infecting_plants,
          .lines = sections_with({"75) Wanted", "    2 generations a year"}),
-         .at = "qavlin/eipl/eipl9:6",
+         .line = 6,
          .message = "warning: a text line that begins with a positive number (2): it would end "
                     "its section early",
          .status = 0},
-        {.name = "name missing from its index", .file = "qavlin\\ord57\\5741",
+        {.name = "name missing from its index", .file = family_entries,
          .lines = {"57.41.001  Agrotis ipsilon, Black Cutworm", "", "  text",
                    "57.41.044  Acronicta americana (Harris)", "", "  text"},
-         .at = "qavlin/ord57/5741:4",
+         .line = 4,
          .message = "warning: \"Acronicta americana\" (57.41.044) is missing from the index of "
                     "scientific names for A, qavlin/azsci/asci",
          .status = 0},
-        {.name = "entry body that begins with a number", .file = "qavlin\\ord61\\6119",
+        {.name = "entry body that begins with a number", .file = second_tour_entries,
          .lines = {"61.19.056  Apis", "", "  text", "1990 was a bad year."},
-         .at = "qavlin/ord61/6119:4",
+         .line = 4,
          .message = "warning: begins with a positive number (1990): it would end the entry "
                     "early",
          .status = 0},
@@ -354,23 +343,25 @@ class DataCheckFaultTest : public DataCheckTest, public ::testing::WithParamInte
 TEST_P(DataCheckFaultTest, IsReportedAtItsFileAndLineAlone) {
     const Fault& fault = GetParam();
     write_tree(sound_tree());
-    const fs::path path = dir_ / platform_path(fault.file);
+    const std::string data_file = path(fault.file);
+    const fs::path file_path = dir_ / platform_path(data_file);
     if (fault.absent) {
-        fs::remove(path);
-        if (fault.absent_directory) fs::remove_all(path.parent_path());
+        fs::remove(file_path);
+        if (fault.absent_directory) fs::remove_all(file_path.parent_path());
     } else if (fault.bytes) {
-        write_bytes(fault.file, *fault.bytes);
+        write_bytes(data_file, *fault.bytes);
     } else {
-        write_lines(fault.file, fault.lines);
+        write_lines(data_file, fault.lines);
     }
     const CheckRun run = run_check(dir());
     EXPECT_EQ(run.status, fault.status) << run.output;
-    const std::string at = std::string(fault.at) + ": ";
+    const std::string file = platform_path(data_file);
+    const std::string at =
+        (fault.line == 0 ? file : file + ":" + std::to_string(fault.line)) + ": ";
     const bool found = std::any_of(run.findings.begin(), run.findings.end(), [&](const auto& f) {
         return f.rfind(at, 0) == 0 && f.find(fault.message) != std::string::npos;
     });
     EXPECT_TRUE(found) << "expected at " << at << ": " << fault.message << "\n" << run.output;
-    const std::string file = platform_path(fault.file);
     for (const std::string& finding : run.findings) {
         EXPECT_EQ(finding.rfind(file, 0), 0u) << "reported beyond " << file << ":\n" << run.output;
     }
@@ -413,35 +404,6 @@ TEST_F(DataCheckTest, TheByteScanSplitsLinesAsTheReaderDoes) {
         EXPECT_EQ(read.read_error, 0);
         EXPECT_EQ(checking::scan_bytes(bytes).texts, read.lines) << testing::PrintToString(bytes);
     }
-}
-
-// Every data file that the screens' sources name is one the checker reads (the routing
-// prefixes name directories or nothing, and are passed by).
-TEST(DataCheckTable, CoversEveryDataFileTheScreensName) {
-    const fs::path data = NORVALIX_DATA_DIR;
-    const fs::path sources = data.parent_path() / "src";
-    const std::vector<std::string_view> checked = checked_data_paths();
-    const std::string opening = "\"qavlin\\\\";  // a literal's first characters
-    int named = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
-        if (!entry.is_regular_file() || entry.path().parent_path().filename() == "check")
-            continue;
-        std::ifstream in(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        for (std::size_t at = text.find(opening); at != std::string::npos;
-             at = text.find(opening, at + 1)) {
-            std::string path;  // the literal's escaped backslashes, one each
-            for (std::size_t i = at + 1; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] != '\\' || path.empty() || path.back() != '\\') path += text[i];
-            }
-            if (!fs::is_regular_file(data / platform_path(path))) continue;
-            ++named;
-            EXPECT_NE(std::find(checked.begin(), checked.end(), path), checked.end())
-                << path << " named in " << entry.path().filename();
-        }
-    }
-    EXPECT_GT(named, 0) << "no data path found in " << sources;
 }
 
 }  // namespace

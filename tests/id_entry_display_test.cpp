@@ -1,7 +1,7 @@
 // ID-number entries: heading codes, the search by ID number, the two-entry tour, and the
 // family search and family entry list of the taxonomic index tour.
 #include "program_fixture.h"
-#include "viewer/heading_codes.h"
+#include "catalogue/heading_codes.h"
 
 namespace norvalix::testing {
 namespace {

@@ -18,8 +18,4 @@ namespace norvalix {
 /// otherwise. Attaches a headless backend of its own to the Console.
 int check_data_tree(const std::string& dir, std::ostream& out);
 
-/// The data paths (with backslashes) of every file that a menu choice or a tour opens, as
-/// the checker reads them.
-std::vector<std::string_view> checked_data_paths();
-
 }  // namespace norvalix

@@ -9,14 +9,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "viewer/heading_codes.h"
+#include "catalogue/heading_codes.h"
 #include "viewer/search_rules.h"
 
 namespace norvalix::checking {
 namespace {
 
 constexpr std::size_t row_width = 80;
-constexpr std::size_t id_length = 9;
 constexpr std::size_t excerpt_length = 24;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -131,7 +130,7 @@ void check_every_line_shown(FileChecker& check) {
 }
 
 // A family line ends in its family ID, after a name and one separator character.
-void check_family_lines(const FileSpec& spec, FileChecker& check) {
+void check_family_lines(const FileFacts& spec, FileChecker& check) {
     const auto& lines = check.lines();
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -251,7 +250,7 @@ void check_entry_code(FileChecker& check, std::size_t index, std::string_view li
     }
 }
 
-void check_id_entries(const FileSpec& spec, FileChecker& check) {
+void check_id_entries(const FileFacts& spec, FileChecker& check) {
     enum class Part { before_entries, second_line, body };
     const auto& lines = check.lines();
     Part part = Part::before_entries;
@@ -390,7 +389,7 @@ bool is_bc_like(std::string_view line) {
            (rest[2] == 'c' || rest[2] == 'C');
 }
 
-void check_commercial_entries(const FileSpec& spec, FileChecker& check,
+void check_commercial_entries(const FileFacts& spec, FileChecker& check,
                               const DataFile* references) {
     const std::size_t text_position = spec.format == Format::supplier_entries ? 6 : 7;
     const bool has_tour_entry = !spec.wanted.empty();
@@ -500,7 +499,7 @@ void check_line_bytes(const DataFile& file, const FileBytes& bytes, Report& repo
     }
 }
 
-void check_format(const FileSpec& spec, const DataFile& file, const DataFile* references,
+void check_format(const FileFacts& spec, const DataFile& file, const DataFile* references,
                   Report& report) {
     FileChecker check(file, report);
     switch (spec.format) {

@@ -20,16 +20,6 @@ struct NameIndex {
     NameKind kind;
 };
 
-/// The index files of the tree and the kind of names each holds.
-struct NameIndexPath {
-    std::string_view data_path;
-    NameKind kind;
-};
-inline constexpr NameIndexPath name_index_paths[] = {
-    {"qavlin\\azsci\\asci", NameKind::scientific},
-    {"qavlin\\azcom\\acom", NameKind::common},
-};
-
 /// Warns at the ID line of every entry of `entry_files` whose scientific or common name
 /// begins with an index's letter and is missing from that index, and at the title of an
 /// index whose title ends in another letter (": C") than its file name gives. Files that

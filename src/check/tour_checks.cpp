@@ -4,7 +4,6 @@
 #include <sstream>
 #include <string>
 
-#include "catalogue/formats.h"
 #include "check/format_checks.h"
 #include "console/console.h"
 #include "viewer/search_rules.h"
@@ -13,12 +12,12 @@ namespace norvalix::checking {
 namespace {
 
 
-std::string asks_for(const FileSpec& spec, std::string_view what) {
+std::string asks_for(const FileFacts& spec, std::string_view what) {
     return std::string(spec.asked_by) + " for " + std::string(what) + ", not found: ";
 }
 
 // From line 3 on, the first line that is not empty and whose value is not below the number.
-void check_wanted_section(const FileSpec& spec, const DataFile& file, Report& report) {
+void check_wanted_section(const FileFacts& spec, const DataFile& file, Report& report) {
     const int wanted = round_to_integer(numeric_value(spec.wanted));
     const std::string what = "section " + std::to_string(wanted);
     LinesFrom lines{file.lines, 2};
@@ -40,7 +39,7 @@ void check_wanted_section(const FileSpec& spec, const DataFile& file, Report& re
 }
 
 // The first line of at least 9 characters whose first 9 are the ID number.
-void check_wanted_id(const FileSpec& spec, const DataFile& file, Report& report) {
+void check_wanted_id(const FileFacts& spec, const DataFile& file, Report& report) {
     const auto id_line = search::matcher<search::is_wanted_id_line>(spec.wanted);
     if (search::first_match(LinesFrom{file.lines, 0}, id_line)) return;
     report.problem(file.shown_path, 0,
@@ -50,7 +49,7 @@ void check_wanted_id(const FileSpec& spec, const DataFile& file, Report& report)
 
 // From line 3 on, the first line that is not empty and whose last 9 characters are the
 // family's ID number; the family entry list makes its title from it.
-void check_wanted_family(const FileSpec& spec, const DataFile& file, Report& report) {
+void check_wanted_family(const FileFacts& spec, const DataFile& file, Report& report) {
     LinesFrom lines{file.lines, 2};
     const auto family_line = search::matcher<search::is_family_line>(spec.wanted);
     if (const auto found = search::first_match(lines, family_line)) {
@@ -78,7 +77,7 @@ void check_wanted_family(const FileSpec& spec, const DataFile& file, Report& rep
 }
 
 // The first line that begins with "#" and whose value after it is the entry number.
-void check_wanted_entry(const FileSpec& spec, const DataFile& file, Report& report) {
+void check_wanted_entry(const FileFacts& spec, const DataFile& file, Report& report) {
     const auto header = search::matcher<search::is_wanted_entry_header>(numeric_value(spec.wanted));
     if (search::first_match(LinesFrom{file.lines, 0}, header)) return;
     report.problem(file.shown_path, 0,
@@ -89,15 +88,13 @@ void check_wanted_entry(const FileSpec& spec, const DataFile& file, Report& repo
 
 }  // namespace
 
-void check_tour_wants(const FileSpec& spec, const DataFile& file, Report& report) {
-    if (spec.wanted.empty()) return;
-    switch (spec.format) {
-    case Format::section_list: check_wanted_section(spec, file, report); break;
-    case Format::id_entries: check_wanted_id(spec, file, report); break;
-    case Format::family_list: check_wanted_family(spec, file, report); break;
-    case Format::supplier_entries:
-    case Format::organism_entries: check_wanted_entry(spec, file, report); break;
-    default: break;
+void check_tour_wants(const FileFacts& spec, const DataFile& file, Report& report) {
+    switch (spec.asks) {
+    case Asks::nothing: break;
+    case Asks::section_number: check_wanted_section(spec, file, report); break;
+    case Asks::id_number: check_wanted_id(spec, file, report); break;
+    case Asks::family_line: check_wanted_family(spec, file, report); break;
+    case Asks::entry_number: check_wanted_entry(spec, file, report); break;
     }
 }
 

@@ -1,6 +1,7 @@
 // The main menu, the hub of the program, and the Notes and Expanding menus with their files.
 #include "screens/top_menus.h"
 
+#include "catalogue/data_files.h"
 #include "console/console.h"
 #include "screens/menu.h"
 #include "screens/state.h"
@@ -58,11 +59,11 @@ ScreenId notes_menu() {
     };
     draw_menu(menu);
     switch (choice_prompt(6, false)) {
-    case 1: current_file = "qavlin\\notes\\disclaim"; break;
-    case 2: current_file = "qavlin\\notes\\intro"; break;
-    case 3: current_file = "qavlin\\notes\\convens"; break;
+    case 1: current_file = data_path(DataFileId::disclaimer); break;
+    case 2: current_file = data_path(DataFileId::introduction); break;
+    case 3: current_file = data_path(DataFileId::conventions); break;
     case 4: return ScreenId::expanding_menu;
-    case 5: current_file = "qavlin\\notes\\majrefs"; break;
+    case 5: current_file = data_path(DataFileId::major_references); break;
     default: return ScreenId::main_menu;
     }
     return ScreenId::interactive_viewer;
@@ -86,11 +87,11 @@ ScreenId expanding_menu() {
     };
     draw_menu(menu);
     switch (choice_prompt(6, false)) {
-    case 1: current_file = "qavlin\\expand\\genadv"; break;
-    case 2: current_file = "qavlin\\expand\\newtext"; break;
-    case 3: current_file = "qavlin\\expand\\newdata"; break;
-    case 4: current_file = "qavlin\\expand\\crossref"; break;
-    case 5: current_file = "qavlin\\expand\\formindx"; break;
+    case 1: current_file = data_path(DataFileId::general_advice); break;
+    case 2: current_file = data_path(DataFileId::adding_new_text); break;
+    case 3: current_file = data_path(DataFileId::adding_new_data); break;
+    case 4: current_file = data_path(DataFileId::cross_referencing); break;
+    case 5: current_file = data_path(DataFileId::file_names_and_format); break;
     default: return ScreenId::main_menu;
     }
     return ScreenId::interactive_viewer;

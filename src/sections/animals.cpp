@@ -2,6 +2,7 @@
 // the animals menu through the mammals menu to the mammal-host file, and back up.
 #include "sections/animals.h"
 
+#include "catalogue/data_files.h"
 #include "screens/menu.h"
 #include "screens/state.h"
 
@@ -60,7 +61,7 @@ ScreenId mammals_menu() {
     automated_step(NoticeForm::b);
     if (visit.mammals == 2) return ScreenId::animals_menu;
     visit.mammals = 2;
-    current_file = "qavlin\\preyhost\\mamhst8";
+    current_file = data_path(DataFileId::swine_hosts);
     return ScreenId::automated_viewer;
 }
 

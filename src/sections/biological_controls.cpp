@@ -3,6 +3,7 @@
 // with their North American suppliers.
 #include "sections/biological_controls.h"
 
+#include "catalogue/data_files.h"
 #include "screens/menu.h"
 #include "screens/state.h"
 
@@ -28,7 +29,7 @@ ScreenId biological_controls_menu() {
     switch (choice_prompt(5, true)) {
     case 1: return ScreenId::pathogens_menu;
     case 2:
-        current_file = "qavlin\\parapred\\insctpp0";
+        current_file = data_path(DataFileId::insect_parasites_predators);
         return ScreenId::interactive_viewer;
     case 3:
         visit.vertebrates = 1;
@@ -56,20 +57,15 @@ ScreenId pathogens_menu() {
                  {},
                  {"6) Return to Index to Biological Controls."}},
     };
-    struct Section {
-        const char* file;
-        const char* number;
-    };
-    static constexpr Section sections[] = {
-        {"qavlin\\pathworm\\viruses", "16"},  {"qavlin\\pathworm\\bactrick", "22"},
-        {"qavlin\\pathworm\\fungi", "14"},    {"qavlin\\pathworm\\protozoa", "53"},
-        {"qavlin\\pathworm\\worms", "37"},
+    static constexpr DataFileId sections[] = {
+        DataFileId::viruses, DataFileId::bacteria, DataFileId::fungi,
+        DataFileId::protozoans, DataFileId::worms,
     };
     draw_menu(menu);
     const int picked = choice_prompt(6, true);
     if (picked == 6) return ScreenId::biological_controls_menu;
-    current_file = sections[picked - 1].file;
-    answer = sections[picked - 1].number;  // the typed answer gives way to the section number
+    current_file = data_path(sections[picked - 1]);
+    answer = wanted(sections[picked - 1]);  // the typed answer gives way to the section number
     return ScreenId::numbered_section_viewer;
 }
 
@@ -119,7 +115,7 @@ ScreenId birds_predators_menu() {
     automated_step(NoticeForm::b);
     if (visit.birds == 2) return ScreenId::vertebrates_predators_menu;
     visit.birds = 2;
-    current_file = "qavlin\\parapred\\birdprd1";
+    current_file = data_path(DataFileId::prey_of_birds);
     return ScreenId::automated_viewer;
 }
 
@@ -145,10 +141,10 @@ ScreenId commercial_menu() {
         return ScreenId::commercial_organisms_menu;
     case 2:
         visit.suppliers = 1;
-        current_file = "qavlin\\bctrade\\bcsups.lst";
+        current_file = data_path(DataFileId::supplier_list);
         return ScreenId::commercial_list_display;
     case 3:
-        current_file = "qavlin\\bctrade\\bctrade.gen";
+        current_file = data_path(DataFileId::commercial_notes);
         return ScreenId::interactive_viewer;
     default: return ScreenId::biological_controls_menu;
     }
@@ -170,17 +166,17 @@ ScreenId commercial_organisms_menu() {
                  {"6) Return to Selection of Commercial Biological Control Topics."}},
     };
     // The tour steps through the organism list files from the last item to the first.
-    static constexpr const char* lists[] = {
-        "qavlin\\bctrade\\bcorgs5.lst", "qavlin\\bctrade\\bcorgs4.lst",
-        "qavlin\\bctrade\\bcorgs3.lst", "qavlin\\bctrade\\bcorgs2.lst",
-        "qavlin\\bctrade\\bcorgs1.lst",
+    static constexpr DataFileId lists[] = {
+        DataFileId::organisms_vs_stored_product_pests, DataFileId::organisms_vs_various_pests,
+        DataFileId::organisms_vs_caterpillars, DataFileId::organisms_vs_filth_soil_water_pests,
+        DataFileId::organisms_vs_weeds,
     };
     draw_menu(menu);
     automated_step(NoticeForm::b);
     const int state = visit.organisms_tour;
     if (state < 1 || state > 5) return ScreenId::commercial_menu;  // 7: the way back
     visit.organisms_tour = static_cast<std::int16_t>(state + 1);
-    current_file = lists[state - 1];
+    current_file = data_path(lists[state - 1]);
     return ScreenId::commercial_list_display;
 }
 

@@ -3,6 +3,7 @@
 // goes one level deeper and shows three numbered sections of three files.
 #include "sections/environmental_impact.h"
 
+#include "catalogue/data_files.h"
 #include "screens/menu.h"
 #include "screens/state.h"
 
@@ -57,7 +58,7 @@ ScreenId impact_on_materials() {
     automated_step(NoticeForm::b);
     if (visit.impact_on_materials == 2) return ScreenId::environmental_impact_menu;
     visit.impact_on_materials = 2;
-    current_file = "qavlin\\eimat\\eimat1";
+    current_file = data_path(DataFileId::improving_the_soil);
     return ScreenId::automated_viewer;
 }
 
@@ -86,9 +87,9 @@ ScreenId impact_on_plants() {
     draw_menu(menu);
     automated_step(NoticeForm::b);
     if (visit.impact_on_plants == 2) return ScreenId::environmental_impact_menu;
-    current_file = "qavlin\\eipl\\eipl9";
+    current_file = data_path(DataFileId::infecting_plants);
     visit.impact_on_plants = 2;
-    answer = "75";
+    answer = wanted(DataFileId::infecting_plants);
     return ScreenId::numbered_section_viewer;
 }
 
@@ -129,23 +130,19 @@ ScreenId medical_veterinary_threat() {
                   quote, "."}},
     };
     // The three sections of the tour, one for each of the states 1 to 3.
-    struct Stop {
-        const char* file;
-        const char* section;
-    };
-    static constexpr Stop stops[] = {
-        {"qavlin\\eian\\medvet1", "8"},
-        {"qavlin\\eian\\medvet2", "60"},
-        {"qavlin\\eian\\medvet3", "14"},
+    static constexpr DataFileId stops[] = {
+        DataFileId::direct_effects,
+        DataFileId::vectors_of_pathogens,
+        DataFileId::vectors_of_worms,
     };
     draw_menu(menu);
     automated_step(NoticeForm::b);
     const int state = visit.medical_veterinary_tour;
     if (state < 1 || state > 3) return ScreenId::impact_on_animals;  // state 4: the way back
-    const Stop& stop = stops[state - 1];
+    const DataFileId stop = stops[state - 1];
     visit.medical_veterinary_tour = static_cast<std::int16_t>(state + 1);
-    answer = stop.section;
-    current_file = stop.file;
+    answer = wanted(stop);
+    current_file = data_path(stop);
     return ScreenId::numbered_section_viewer;
 }
 

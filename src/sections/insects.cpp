@@ -5,18 +5,18 @@
 
 #include <string>
 
+#include "catalogue/data_files.h"
+#include "catalogue/formats.h"
 #include "console/console.h"
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
-#include "catalogue/formats.h"
 #include "viewer/list_pages.h"
 #include "viewer/search_rules.h"
 
 namespace norvalix {
 namespace {
 
-constexpr std::string_view wanted_family = "57.41.000";
 
 // The family line found by the family search, kept for the title of the family entry list.
 std::string family_line;
@@ -24,7 +24,7 @@ std::string family_line;
 // An automated alphabetical index: shows its menu, then its file on the way in, and goes back
 // to the insects menu on the way back.
 ScreenId alphabetical_index(const char* title, const char* letter_row, std::int16_t& flag,
-                            const char* file) {
+                            DataFileId file) {
     const MenuDefinition menu{
         .rows = {{title},
                  {double_rule_piece},
@@ -39,13 +39,13 @@ ScreenId alphabetical_index(const char* title, const char* letter_row, std::int1
     automated_step(NoticeForm::a);
     if (flag == 2) return ScreenId::insects_menu;
     flag = 2;
-    current_file = file;
+    current_file = data_path(file);
     return ScreenId::automated_viewer;
 }
 
 // The order list and the family list: title, a line not shown, then every line as stored.
-void show_list_file(const char* file) {
-    current_file = file;
+void show_list_file(DataFileId file) {
+    current_file = data_path(file);
     open_titled_file();
     print_list_pages({.top = 4, .bottom = 22, .page_lines = 18, .page_end = NoticeForm::c});
     reset_text_window();
@@ -53,12 +53,12 @@ void show_list_file(const char* file) {
 }
 
 void family_search() {
-    current_file = "qavlin\\fams\\57fams";
+    current_file = data_path(DataFileId::family_list);
     open_for_reading(1, current_file);
     title_line = read_file_line(1);
     read_file_line(1);  // a line not shown
     const auto found = search::first_match(
-        lines_of_file(1), search::matcher<search::is_family_line>(wanted_family));
+        lines_of_file(1), search::matcher<search::is_family_line>(wanted(DataFileId::family_list)));
     if (!found) {
         close_all_files();
         end_program(exit_status::failed);  // silently, the family list still shown
@@ -69,7 +69,7 @@ void family_search() {
 }
 
 void family_entry_list() {
-    current_file = "qavlin\\ord57\\5741";
+    current_file = data_path(DataFileId::family_entries);
     flush_keys();
     set_text_window(1, 25);
     clear_window();
@@ -152,23 +152,23 @@ ScreenId id_numbers_menu() {
 ScreenId scientific_names_index() {
     return alphabetical_index("ALPHABETICAL INDEX TO SCIENTIFIC NAMES OF INSECTS AND THEIR KIN",
                               "a - z) First Letter in Scientific Name", visit.scientific_names,
-                              "qavlin\\azsci\\asci");
+                              DataFileId::scientific_names_index);
 }
 
 ScreenId common_names_index() {
     return alphabetical_index("ALPHABETICAL INDEX TO COMMON NAMES OF INSECTS AND THEIR KIN",
                               "a - z) First Letter in Common Name", visit.common_names,
-                              "qavlin\\azcom\\acom");
+                              DataFileId::common_names_index);
 }
 
 ScreenId taxonomic_index_tour() {
-    show_list_file("qavlin\\fams\\ords");
-    show_list_file("qavlin\\fams\\57fams");
+    show_list_file(DataFileId::order_list);
+    show_list_file(DataFileId::family_list);
     family_search();
     family_entry_list();
     reset_text_window();
     automated_step(NoticeForm::a);
-    answer = "57.41.001";
+    answer = wanted(DataFileId::family_entries);
     visit.id_entry = 1;
     return ScreenId::id_entry_display;
 }

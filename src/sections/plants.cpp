@@ -2,6 +2,7 @@
 // botanical groups, and the agricultural groups, each leading to one group's file.
 #include "sections/plants.h"
 
+#include "catalogue/data_files.h"
 #include "console/console.h"
 #include "console/text_file.h"
 #include "screens/menu.h"
@@ -11,9 +12,7 @@
 namespace norvalix {
 namespace {
 
-constexpr const char* rose_family_file = "qavlin\\plfams\\plfam115";
-
-void start_list(const char* file) {
+void start_list(std::string_view file) {
     current_file = file;
     clear_screen_and_open_current_file();
 }
@@ -61,7 +60,7 @@ ScreenId plants_alphabetical_index() {
 }
 
 ScreenId plants_letter_list() {
-    start_list("qavlin\\azpl\\rpl");  // no title line: every line is listed
+    start_list(data_path(DataFileId::plants_letter_list));  // no title line: every line is listed
     print_pieces({"PLANTS WHOSE NAMES BEGIN WITH THE LETTER ", quote, "R", quote});
     print_line(double_rule);
     position_cursor(24, 1);
@@ -69,12 +68,12 @@ ScreenId plants_letter_list() {
     print_list_pages({.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::b});
     reset_text_window();
     pause(5);
-    current_file = rose_family_file;
+    current_file = data_path(DataFileId::rose_family);
     return ScreenId::automated_viewer;
 }
 
 ScreenId botanical_groups_list() {
-    start_list("qavlin\\plfams\\plfams.lst");
+    start_list(data_path(DataFileId::botanical_groups_list));
     title_line = read_file_line(1);
     print_line(title_line);
     read_file_line(1);  // a line not shown
@@ -88,7 +87,7 @@ ScreenId botanical_groups_list() {
     print_list_pages({.top = 4, .bottom = 19, .page_lines = 15, .page_end = NoticeForm::b});
     reset_text_window();
     pause(5);
-    current_file = rose_family_file;
+    current_file = data_path(DataFileId::rose_family);
     return ScreenId::automated_viewer;
 }
 
@@ -116,7 +115,7 @@ ScreenId agricultural_groups() {
     automated_step(NoticeForm::b);
     if (visit.agricultural_groups == 2) return ScreenId::plants_menu;
     visit.agricultural_groups = 2;
-    current_file = "qavlin\\aggrps\\aggrp149";
+    current_file = data_path(DataFileId::woody_plants);
     return ScreenId::automated_viewer;
 }
 

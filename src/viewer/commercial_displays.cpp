@@ -13,46 +13,38 @@
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
-#include "viewer/heading_codes.h"
+#include "catalogue/data_files.h"
+#include "catalogue/folders.h"
+#include "catalogue/heading_codes.h"
 #include "viewer/list_pages.h"
 #include "viewer/search_rules.h"
 
 namespace norvalix {
 namespace {
 
-constexpr std::string_view supplier_list = "qavlin\\bctrade\\bcsups.lst";
-constexpr std::string_view organism_list_1 = "qavlin\\bctrade\\bcorgs1.lst";
-constexpr std::string_view organism_references = "qavlin\\bctrade\\bcorgs.lst";
-constexpr std::string_view supplier_entries = "qavlin\\bctrade\\bcsups1";
-constexpr std::string_view organism_entries = "qavlin\\bctrade\\bcorgs1";
-constexpr std::int16_t tour_entry = 20;
+using enum DataFileId;
 
-struct OrganismGroup {
-    std::string_view file;
-    std::string_view name;
-};
-constexpr OrganismGroup organism_groups[] = {
-    {"qavlin\\bctrade\\bcorgs5.lst", "VS. PESTS IN STORED PRODUCTS"},
-    {"qavlin\\bctrade\\bcorgs4.lst", "VS. VARIOUS PESTS ON/IN CROPS"},
-    {"qavlin\\bctrade\\bcorgs3.lst", "VS. CATERPILLARS ON/IN CROPS"},
-    {"qavlin\\bctrade\\bcorgs2.lst", "VS. INSECT PESTS IN FILTH/SOIL/WATER"},
-    {"qavlin\\bctrade\\bcorgs1.lst", "VS. WEEDS"},
-};
+bool is_current(DataFileId file) { return current_file == data_path(file); }
 
+// Makes the entry file current, and the entry the tours ask of it the chosen one.
+void choose_tour_entry(DataFileId entries) {
+    choice = round_to_integer(numeric_value(wanted(entries)));
+    current_file = data_path(entries);
+}
+
+// The supplier list's own title; an organism list's its group's name after a common head.
 std::string list_title() {
-    if (current_file == supplier_list)
-        return "NORTH AMERICAN SUPPLIERS OF BIOLOGICAL CONTROL ORGANISMS";
+    if (is_current(supplier_list)) return std::string(facts(supplier_list).list_title);
     std::string title = "COMMERCIALLY AVAILABLE BIOLOGICAL CONTROLS ";
-    for (const OrganismGroup& group : organism_groups) {
-        if (current_file == group.file) title += group.name;
-    }
+    const FileFacts* list = find_data_file(current_file);
+    if (list != nullptr) title += list->list_title;
     return title;
 }
 
 // The reference list file of the entry shown.
 std::string second_file;
 
-bool is_supplier_entry() { return current_file.starts_with("qavlin\\bctrade\\bcsups"); }
+bool is_supplier_entry() { return current_file.starts_with(folder::suppliers); }
 
 std::string upper_case(std::string text) {
     for (char& c : text) {
@@ -96,14 +88,12 @@ ScreenId commercial_list_display() {
     print_list_pages({.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::b});
     pause(5);  // no notice: row 25 keeps the one of the last page end, if any
     reset_text_window();
-    if (current_file == supplier_list) {
-        choice = tour_entry;
-        current_file = supplier_entries;
+    if (is_current(supplier_list)) {
+        choose_tour_entry(supplier_entries);
         return ScreenId::commercial_entry_display;
     }
-    if (current_file == organism_list_1) {
-        choice = tour_entry;
-        current_file = organism_entries;
+    if (is_current(organisms_vs_weeds)) {
+        choose_tour_entry(organism_entries);
         return ScreenId::commercial_entry_display;
     }
     return ScreenId::commercial_organisms_menu;
@@ -115,7 +105,7 @@ ScreenId commercial_entry_display() {
     const bool supplier = is_supplier_entry();
     open_for_reading(1, current_file);
     line_counter = 0;
-    second_file = supplier ? organism_references : supplier_list;
+    second_file = data_path(supplier ? organism_reference_list : supplier_list);
     open_for_reading(2, second_file);
     find_entry();
     clear_window();
@@ -141,13 +131,12 @@ ScreenId commercial_entry_display() {
     automated_step(NoticeForm::a);
     if (supplier && visit.suppliers == 2) return ScreenId::commercial_menu;
     if (!supplier && visit.organisms_tour == 7) return ScreenId::commercial_organisms_menu;
-    choice = tour_entry;
     if (supplier) {
         visit.organisms_tour = 7;
-        current_file = organism_entries;
+        choose_tour_entry(organism_entries);
     } else {
         visit.suppliers = 2;
-        current_file = supplier_entries;
+        choose_tour_entry(supplier_entries);
     }
     return ScreenId::commercial_entry_display;
 }

@@ -8,7 +8,8 @@
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
-#include "viewer/heading_codes.h"
+#include "catalogue/data_files.h"
+#include "catalogue/heading_codes.h"
 #include "viewer/list_pages.h"
 #include "viewer/search_rules.h"
 
@@ -45,8 +46,8 @@ ScreenId id_entry_display() {
     automated_step(NoticeForm::a);
     if (visit.id_entry == 2) return ScreenId::main_menu;
     visit.id_entry = 2;
-    current_file = "qavlin\\ord61\\6119";
-    answer = "61.19.056";
+    current_file = data_path(DataFileId::second_tour_entries);
+    answer = wanted(DataFileId::second_tour_entries);
     return ScreenId::id_entry_display;
 }
 

@@ -5,6 +5,9 @@
 
 #include <span>
 
+#include "catalogue/data_files.h"
+#include "catalogue/folders.h"
+
 namespace norvalix {
 namespace {
 
@@ -30,40 +33,40 @@ ScreenId route(std::span<const Route> table, ScreenId fallback, std::string_view
 
 using enum Test;
 
-constexpr Route table_a[] = {
-    {starts_with, "qavlin\\notes", ScreenId::notes_menu},
-    {starts_with, "qavlin\\azsci", ScreenId::scientific_names_index},
-    {starts_with, "qavlin\\azcom", ScreenId::common_names_index},
-    {starts_with, "qavlin\\fams", ScreenId::taxonomic_index_tour},
-    {starts_with, "qavlin\\eimat", ScreenId::impact_on_materials},
-    {starts_with, "qavlin\\eipl", ScreenId::impact_on_plants},
-    {starts_with, "qavlin\\preyhost\\mamhst", ScreenId::mammals_menu},
-    {equals, "qavlin\\parapred\\insctpp0", ScreenId::biological_controls_menu},
-    {starts_with, "qavlin\\parapred\\bird", ScreenId::birds_predators_menu},
-    {equals, "qavlin\\bctrade\\bctrade.gen", ScreenId::commercial_menu},
-    {starts_with, "qavlin\\plfams", ScreenId::plants_menu},
-    {equals, "qavlin\\aggrps\\aggrp149", ScreenId::agricultural_groups},
+const Route table_a[] = {
+    {starts_with, folder::notes, ScreenId::notes_menu},
+    {starts_with, folder::scientific_names, ScreenId::scientific_names_index},
+    {starts_with, folder::common_names, ScreenId::common_names_index},
+    {starts_with, folder::families, ScreenId::taxonomic_index_tour},
+    {starts_with, folder::impact_on_materials, ScreenId::impact_on_materials},
+    {starts_with, folder::impact_on_plants, ScreenId::impact_on_plants},
+    {starts_with, folder::mammal_hosts, ScreenId::mammals_menu},
+    {equals, data_path(DataFileId::insect_parasites_predators), ScreenId::biological_controls_menu},
+    {starts_with, folder::bird_predators, ScreenId::birds_predators_menu},
+    {equals, data_path(DataFileId::commercial_notes), ScreenId::commercial_menu},
+    {starts_with, folder::plant_families, ScreenId::plants_menu},
+    {equals, data_path(DataFileId::woody_plants), ScreenId::agricultural_groups},
 };
 
-constexpr Route table_b[] = {
-    {starts_with, "qavlin\\notes", ScreenId::notes_menu},
-    {starts_with, "qavlin\\expand", ScreenId::expanding_menu},
-    {starts_with, "qavlin\\azsci", ScreenId::scientific_names_index},
-    {starts_with, "qavlin\\azcom", ScreenId::common_names_index},
-    {starts_with, "qavlin\\fams", ScreenId::taxonomic_index_tour},
-    {starts_with, "qavlin\\eimat", ScreenId::impact_on_materials},
-    {starts_with, "qavlin\\eipl", ScreenId::impact_on_plants},
-    {starts_with, "qavlin\\preyhost\\mamhst", ScreenId::mammals_menu},
-    {equals, "qavlin\\parapred\\insctpp0", ScreenId::biological_controls_menu},
-    {starts_with, "qavlin\\parapred\\bird", ScreenId::birds_predators_menu},
-    {equals, "qavlin\\bctrade\\bctrade.gen", ScreenId::commercial_menu},
-    {starts_with, "qavlin\\plfams", ScreenId::plants_menu},
+const Route table_b[] = {
+    {starts_with, folder::notes, ScreenId::notes_menu},
+    {starts_with, folder::expanding, ScreenId::expanding_menu},
+    {starts_with, folder::scientific_names, ScreenId::scientific_names_index},
+    {starts_with, folder::common_names, ScreenId::common_names_index},
+    {starts_with, folder::families, ScreenId::taxonomic_index_tour},
+    {starts_with, folder::impact_on_materials, ScreenId::impact_on_materials},
+    {starts_with, folder::impact_on_plants, ScreenId::impact_on_plants},
+    {starts_with, folder::mammal_hosts, ScreenId::mammals_menu},
+    {equals, data_path(DataFileId::insect_parasites_predators), ScreenId::biological_controls_menu},
+    {starts_with, folder::bird_predators, ScreenId::birds_predators_menu},
+    {equals, data_path(DataFileId::commercial_notes), ScreenId::commercial_menu},
+    {starts_with, folder::plant_families, ScreenId::plants_menu},
 };
 
-constexpr Route table_c[] = {
-    {starts_with, "qavlin\\eipl", ScreenId::impact_on_plants},
-    {starts_with, "qavlin\\eian", ScreenId::medical_veterinary_threat},
-    {starts_with, "qavlin\\pathworm", ScreenId::pathogens_menu},
+const Route table_c[] = {
+    {starts_with, folder::impact_on_plants, ScreenId::impact_on_plants},
+    {starts_with, folder::impact_on_animals, ScreenId::medical_veterinary_threat},
+    {starts_with, folder::pathogens_and_worms, ScreenId::pathogens_menu},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "viewer/heading_codes.h"
+#include "catalogue/heading_codes.h"
 
 namespace norvalix {
 namespace {
