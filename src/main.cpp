@@ -17,8 +17,8 @@
 #include "console/console.h"
 #include "console/terminal_backend.h"
 #include "console/text_file.h"
+#include "program/screen_table.h"
 #include "screens/pace.h"
-#include "screens/screen_id.h"
 #include "screens/state.h"
 
 // The installed data directory (the one that holds qavlin/), set by the build.

@@ -16,8 +16,8 @@
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/text_file.h"
+#include "program/screen_table.h"
 #include "screens/error_handler.h"
-#include "screens/screen_id.h"
 #include "screens/startup.h"
 #include "screens/state.h"
 

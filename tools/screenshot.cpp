@@ -17,8 +17,8 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "program/screen_table.h"
 #include "screens/error_handler.h"
-#include "screens/screen_id.h"
 #include "screens/state.h"
 #include "svg_screen.h"
 

@@ -1,8 +1,8 @@
 // Every screen of the program, grouped by section: the whole state machine on one page.
 //
 // A screen is a function that shows itself and returns the name of the screen that comes
-// next; the screen loop runs them one after another, so the stack never grows however long
-// the run. No screen calls another.
+// next; the screen loop above the screens (program/screen_table.h) runs them one after
+// another, so the stack never grows however long the run. No screen calls another.
 #pragma once
 
 #include <cstdint>
@@ -59,21 +59,5 @@ enum class ScreenId : std::uint8_t {
 
     count_  // not a screen: the number of screens
 };
-
-/// The function that shows a screen and names the next.
-using ScreenFunction = ScreenId (*)();
-
-/// The function of `id`.
-ScreenFunction screen_function(ScreenId id);
-
-/// The screen's name as it is written in the code ("mammals_menu").
-const char* screen_name(ScreenId id);
-
-/// Runs screens from `first` until the program ends (end_program unwinds out of it).
-[[noreturn]] void run_screens(ScreenId first);
-
-/// Observes each screen as it is entered (tests and the soak run); null for none.
-using ScreenObserver = void (*)(ScreenId entered);
-void set_screen_observer(ScreenObserver observer);
 
 }  // namespace norvalix

@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "screens/screen_id.h"
+#include "program/screen_table.h"
 #include "screens/state.h"
 
 namespace {

@@ -2,9 +2,10 @@
 //
 // This is the one place that knows every screen's function: screens name the screen that
 // comes next and never call one another, so a run of any length keeps a constant stack.
+#include "program/screen_table.h"
+
 #include <array>
 
-#include "screens/screen_id.h"
 #include "screens/startup.h"
 #include "screens/top_menus.h"
 #include "sections/animals.h"
