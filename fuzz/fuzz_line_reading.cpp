@@ -1,38 +1,31 @@
 // Line reading over arbitrary file contents.
 //
-// The input is the file, byte for byte; its first byte also picks how the file is read. When
-// that byte is odd, the file begins with filler (long lines, or one line with no end) so that
-// the input's own bytes straddle the boundary between the reader's first and second blocks.
-// The file is read to its end and every line checked: no NUL, no Ctrl-Z, every carriage return
-// follows a line feed of its own line, never more bytes returned than the file holds. Inputs
-// without NULs are also compared line by line with a plain reading of the same rules, and
-// reading the file again, in both slots at once, gives the same lines.
-#include <fcntl.h>
-#include <unistd.h>
-
+// The input's first byte picks how the file is read (the block size among them); the rest is
+// the file, held in memory, so that a run costs no system call. The file is read to its end
+// and every line checked: no NUL, no Ctrl-Z, every carriage return follows a line feed of its
+// own line, never more bytes returned than the file holds. The lines are compared with the
+// line rule applied to the bytes whole and, for inputs without NULs, with a plain reading of
+// the same rules; reading the file again, in both slots at once, gives the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "console/line_rule.h"
 #include "console/text_file.h"
 
 namespace {
 
 using namespace norvalix;
-namespace fs = std::filesystem;
 
 constexpr char carriage_return = 13;
 constexpr char line_feed = 10;
 constexpr char ctrl_z = 26;
-// Large enough to reach past the reader's first block (256 KiB).
-constexpr std::size_t filler_reach = 256 * 1024;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "fuzz_line_reading: %s\n", what);
@@ -49,60 +42,21 @@ void strict_handler(int error_number) {
     std::abort();
 }
 
-std::string work_file;  // the path of the file the input is written to
-
-void remove_work_directory(const std::string& directory) {
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
-}
-
-std::string& work_directory() {
-    static std::string directory;
-    return directory;
-}
+MemoryTree tree;  // the one file of a run, held in memory
+constexpr std::string_view file_path = "lines/file";
 
 void set_up_once() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::string pattern = (fs::temp_directory_path() / "norvalix-fuzz-lines-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary directory");
-    work_directory() = pattern;
-    std::atexit([] { remove_work_directory(work_directory()); });
-    // An absolute path, so that the run never changes the current directory, where libFuzzer
-    // keeps its corpus and writes what it finds.
-    work_file = pattern + "/file";
-
     static HeadlessBackend backend;
     attach_backend(backend);
     set_error_handler(strict_handler);
 }
 
-void write_file(const std::string& bytes) {
-    const std::string path = platform_path(work_file);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write the input file");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (put <= 0) fail("short write of the input file");
-        written += static_cast<std::size_t>(put);
-    }
-    ::close(fd);
-}
-
-// `count` bytes of filler: lines of 1022 letters and CR LF (the last may be cut short), or
-// with `one_line` letters alone, so that the input's first line begins far back in the file.
-std::string filler(std::size_t count, bool one_line) {
-    std::string bytes(count, 'f');
-    if (!one_line) {
-        for (std::size_t at = 1022; at + 1 < count; at += 1024) {
-            bytes[at] = carriage_return;
-            bytes[at + 1] = line_feed;
-        }
-    }
-    return bytes;
-}
+// Block sizes the reader is given: tiny ones put every byte of a short input next to a
+// block's edge, the real one reads it as the program does.
+constexpr std::size_t block_sizes[] = {1, 2, 3, 5, 8, 64, 4096, reader_block_size};
 
 // The lines of `bytes` as the rules define them, found with plain searches for the bytes
 // that matter (a per-byte loop here would cost more than the reading it checks).
@@ -175,36 +129,41 @@ std::vector<std::string> read_to_end(int slot, bool until_error, std::size_t fil
     return lines;
 }
 
+// The lines of `bytes` by the line rule applied to the bytes whole.
+std::vector<std::string> whole_reading(std::string_view bytes) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; !line_rule::nothing_left(bytes, at);)
+        lines.push_back(line_rule::next_line(bytes, at).text);
+    return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     set_up_once();
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::uint8_t mode = size > 0 ? data[0] : 0;
-
-    std::string file;
-    if (mode & 1) {
-        // Puts the input's bytes from a few dozen before the block boundary on.
-        const std::size_t before = size > 1 ? data[1] % 97 : 0;
-        file = filler(filler_reach - before, (mode & 16) != 0);
-    }
-    file.append(input);
-    write_file(file);
+    const std::string_view file =
+        size > 0 ? std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)
+                 : std::string_view();
+    std::string& held = tree[std::string(file_path)];
+    held.assign(file);
+    read_from_memory(&tree, block_sizes[(mode >> 4) % std::size(block_sizes)]);
 
     const bool until_error = (mode & 2) != 0;
     const int slot = (mode & 4) ? 2 : 1;
-    open_for_reading(slot, work_file);
+    open_for_reading(slot, file_path);
     const std::vector<std::string> lines = read_to_end(slot, until_error, file.size());
 
-    if (file.find('\0') == std::string::npos && lines != plain_reading(file))
+    if (lines != whole_reading(file)) fail("lines differ from the rule applied to the bytes whole");
+    if (file.find('\0') == std::string_view::npos && lines != plain_reading(file))
         fail("lines differ from a plain reading of the rules");
 
     if (mode & 8) {
         // Both slots over the same file, read in turn, give the same lines again, from the
         // first byte even though slot `slot` was read to its end before.
         close_all_files();
-        open_for_reading(1, work_file);
-        open_for_reading(2, work_file);
+        open_for_reading(1, file_path);
+        open_for_reading(2, file_path);
         for (const std::string& expected : lines) {
             if (at_end_of_file(1) || at_end_of_file(2)) fail("a slot ended early");
             const std::string first(read_file_line(1));

@@ -17,18 +17,13 @@
 // Besides the sanitizers, checked: every image shown has its cursor on the screen; the program
 // ends only with a status it has; and no failure happens inside the error handler (no printer
 // is attached, so nothing the handler does can fail).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +39,6 @@
 namespace {
 
 using namespace norvalix;
-namespace fs = std::filesystem;
 
 constexpr std::size_t header_size = 6;
 constexpr int screens_per_run = 6;
@@ -55,68 +49,12 @@ constexpr std::string_view part_separator = "@@@\n";
     std::abort();
 }
 
-// ---- The private data tree ----
+// ---- The data tree, held in memory ----
 
-std::string& tree() {
-    static std::string directory;
-    return directory;
-}
-
-void set_up_once() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string pattern = (fs::temp_directory_path() / "norvalix-fuzz-viewers-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary directory");
-    tree() = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(tree(), ignored);
-    });
-}
-
-// The screens read their data paths relative to the current directory: each run works in the
-// private tree and goes back afterwards, since libFuzzer reads and writes its corpus relative
-// to the directory it was started in. (A crash leaves the run in the private tree: give
-// libFuzzer an absolute -artifact_prefix.)
-class InTree {
-public:
-    InTree() : home_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (home_ < 0 || ::chdir(tree().c_str()) != 0) fail("cannot enter the private tree");
-    }
-    ~InTree() {
-        if (::fchdir(home_) != 0) fail("cannot go back to the starting directory");
-        ::close(home_);
-    }
-    InTree(const InTree&) = delete;
-    InTree& operator=(const InTree&) = delete;
-
-private:
-    int home_;
-};
-
-std::vector<std::string> written;  // platform paths written this run, removed after it
+MemoryTree tree;  // the files of a run, by platform path; emptied after it
 
 void write_data_file(std::string_view data_path, std::string_view bytes) {
-    const std::string path = platform_path(data_path);
-    static std::set<std::string> directories;
-    const std::string directory = fs::path(path).parent_path().string();
-    if (directories.insert(directory).second) fs::create_directories(directory);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write a data file");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0) fail("short write of a data file");
-        done += static_cast<std::size_t>(put);
-    }
-    ::close(fd);
-    written.push_back(path);
-}
-
-void remove_written() {
-    for (const std::string& path : written) ::unlink(path.c_str());
-    written.clear();
+    tree[platform_path(data_path)].assign(bytes);
 }
 
 // ---- What a run starts from ----
@@ -228,8 +166,7 @@ std::string pending_first_bytes;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    set_up_once();
-    const InTree in_tree;
+    read_from_memory(&tree);
     std::uint8_t header[header_size] = {};
     std::memcpy(header, data, size < header_size ? size : header_size);
     const std::string_view body =
@@ -384,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set_screen_observer(nullptr);
     close_all_files();
     pending_first_file.clear();
-    remove_written();
+    read_from_memory(nullptr);
+    tree.clear();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "screens/menu.h"
 
 namespace norvalix::test {
 namespace {
@@ -53,6 +54,31 @@ TEST_F(ClockBreakTest, TheClockMovesOnByTheTimeWaited) {
 }
 
 // ---- The break check ----
+
+TEST_F(ClockBreakTest, APauseWakesOnceASecondAndEndsAsItsLastSecondTurns) {
+    struct Case {
+        std::int64_t start;
+        std::int64_t end;  // the rounded seconds shown have moved on by five
+    };
+    const Case cases[] = {
+        {at(10, 0, 0, 0), at(10, 0, 4, 50)},
+        {at(10, 0, 0, 49), at(10, 0, 4, 50)},
+        {at(10, 0, 0, 50), at(10, 0, 5, 50)},
+        {at(10, 0, 57, 73), at(10, 1, 2, 50)},   // across a minute boundary
+        {at(23, 59, 58, 0), at(24, 0, 2, 50)},   // and across midnight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        restart();
+        backend.set_clock(c.start);
+        int waits = 0;
+        backend.on_wait([&](HeadlessBackend&) { ++waits; });
+        const std::int64_t before = backend.elapsed();
+        pause(5);
+        EXPECT_EQ(backend.elapsed() - before, c.end - c.start);
+        EXPECT_LE(waits, 6);
+    }
+}
 
 TEST_F(ClockBreakTest, ABreakDuringAWaitLoopEndsTheRunAtTheNextCheck) {
     print_text("Pausing ");

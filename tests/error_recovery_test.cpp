@@ -113,7 +113,7 @@ TEST_F(ErrorRecoveryTest, MissingFileIsAskedForUntilItComesBack) {
     current_file = "qavlin\\notes\\late";
     bool created = false;
     backend.on_wait([&](HeadlessBackend& b) {
-        if (!created && b.elapsed() >= 250) {
+        if (!created && b.elapsed() >= 2 * second) {  // at the prompt after the second ENTER
             write_file(current_file, {"LATE TITLE", "", "at last"});
             created = true;
         }

@@ -6,6 +6,11 @@
 #include "console/operation.h"
 
 namespace norvalix {
+namespace {
+
+constexpr std::int64_t hundredths_per_second = 100;
+
+}  // namespace
 
 std::string time_of_day() {
     std::string text;
@@ -14,7 +19,8 @@ std::string time_of_day() {
         const std::int64_t hundredths = detail::state().backend->hundredths_since_midnight();
         // Hundredths of 50 and above count as the next second; the carry runs into the
         // minutes and hours, and midnight comes round to 00:00:00.
-        const std::int64_t seconds = ((hundredths + 50) / 100) % seconds_per_day;
+        const std::int64_t seconds =
+            ((hundredths + hundredths_per_second / 2) / hundredths_per_second) % seconds_per_day;
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                       static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
@@ -22,6 +28,17 @@ std::string time_of_day() {
         return 0;
     });
     return text;
+}
+
+void wait_for_next_second() {
+    // The rounded second turns where the hundredths pass a half second; the backend's clock
+    // counts whole hundredths, so waiting the hundredths left lands on the turn or just past
+    // it, never before.
+    const std::int64_t hundredths = detail::state().backend->hundredths_since_midnight();
+    constexpr std::int64_t half = hundredths_per_second / 2;
+    std::int64_t left = (half - hundredths % hundredths_per_second) % hundredths_per_second;
+    if (left <= 0) left += hundredths_per_second;
+    wait_for_input(static_cast<int>(left * 10));
 }
 
 }  // namespace norvalix

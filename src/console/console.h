@@ -104,6 +104,11 @@ void request_termination_from_signal(int signal_number) noexcept;
 /// "hh:mm:ss", the second rounded to the nearest whole second.
 std::string time_of_day();
 
+/// Waits, presenting the screen first, until input or a signal arrives or the second that
+/// `time_of_day` shows is due to turn, whichever comes first: a pause that watches the clock
+/// wakes once a second, not in slices.
+void wait_for_next_second();
+
 /// The number the text begins with, 0 when it begins with none.
 double numeric_value(std::string_view text);
 

@@ -68,6 +68,10 @@ void blank_text_window_and_last_row();
 /// Presents the grid and cursor through the backend.
 void present(bool cursor_visible);
 
+/// How long a wait for a key may sleep: input, a signal or a resize ends it at once, so the
+/// length only bounds the sleep of a backend that misses one of them.
+inline constexpr int key_wait_ms = 60'000;
+
 /// How many operations pass between two looks at the backend for typed keys.
 inline constexpr unsigned glance_interval = 16;
 

@@ -98,7 +98,7 @@ void present(bool cursor_visible) {
     s.printer_pending.clear();
     present(true);
     while (s.keys.empty()) {
-        s.backend->collect_input(20, true, s.incoming);
+        s.backend->collect_input(detail::key_wait_ms, true, s.incoming);
         take_input(s.incoming);
         if (termination_signal.load() != 0) break;
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,7 @@
 namespace norvalix {
 namespace {
 
-constexpr std::size_t block_size = 256 * 1024;
+constexpr std::size_t block_size = reader_block_size;
 constexpr std::size_t unknown = static_cast<std::size_t>(-1);
 
 struct Slot {
@@ -32,7 +33,14 @@ struct Slot {
     std::string line;        // a line put together piece by piece
     std::string_view shown;  // the line read last: into the block, or `line`
     bool line_resumes = false;  // a read failed part-way: the retry goes on with `line`
+    const std::string* memory = nullptr;  // the bytes of a file held in memory, or none
+    std::size_t memory_taken = 0;         // of them, those already in a block
 };
+
+bool is_open(const Slot& slot) { return slot.fd >= 0 || slot.memory != nullptr; }
+
+const MemoryTree* memory_tree = nullptr;
+std::size_t memory_block = block_size;
 
 std::array<Slot, file_slot_count> slots;
 
@@ -47,6 +55,16 @@ Slot* slot_for(int number) {
 // Makes at least one byte available unless the file has ended: 0, or an error number.
 int fill(Slot& slot) {
     if (slot.position < slot.filled || slot.file_ended) return 0;
+    if (slot.memory != nullptr) {
+        const std::size_t got = std::min(memory_block, slot.memory->size() - slot.memory_taken);
+        std::memcpy(slot.block.get(), slot.memory->data() + slot.memory_taken, got);
+        slot.memory_taken += got;
+        slot.position = 0;
+        slot.filled = got;
+        slot.next_nul = unknown;
+        slot.file_ended = got == 0;
+        return 0;
+    }
     for (;;) {
         const ssize_t got = ::read(slot.fd, slot.block.get(), block_size);
         if (got > 0) {
@@ -136,6 +154,8 @@ int read_line(Slot& slot) {
 void close_slot(Slot& slot) {
     if (slot.fd >= 0) ::close(slot.fd);
     slot.fd = -1;
+    slot.memory = nullptr;
+    slot.memory_taken = 0;
     slot.position = slot.filled = 0;
     slot.file_ended = false;
     slot.line_resumes = false;
@@ -190,13 +210,27 @@ int open_error_number(int errno_value, const std::string& path) {
 
 void use_data_directory(std::string path) { data_directory = std::move(path); }
 
+void read_from_memory(const MemoryTree* tree, std::size_t block_bytes) {
+    close_all_files();
+    memory_tree = tree;
+    memory_block = std::clamp<std::size_t>(block_bytes, 1, block_size);
+}
+
 void open_for_reading(int number, std::string_view data_path) {
     detail::perform([&] {
         Slot* slot = slot_for(number);
         if (slot == nullptr) return error::bad_file_number;
-        if (slot->fd >= 0) return error::file_already_open;
+        if (is_open(*slot)) return error::file_already_open;
         std::string path = platform_path(data_path);
         if (path.empty() || path.find('\0') != std::string::npos) return error::bad_file_name;
+        if (memory_tree != nullptr) {
+            const auto found = memory_tree->find(path);
+            if (found == memory_tree->end()) return error::file_not_found;
+            if (!slot->block) slot->block = std::make_unique<char[]>(block_size);
+            close_slot(*slot);
+            slot->memory = &found->second;
+            return 0;
+        }
         if (!data_directory.empty() && path.front() != '/') path = data_directory + '/' + path;
         // Without O_NONBLOCK a FIFO would hold the open until a writer comes, out of reach of
         // the break check; whatever is not a regular file is then refused.
@@ -218,7 +252,7 @@ std::string_view read_file_line(int number) {
     Slot* slot = nullptr;
     detail::perform([&] {
         slot = slot_for(number);
-        if (slot == nullptr || slot->fd < 0) return error::bad_file_number;
+        if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
         return read_line(*slot);
     });
     return slot->shown;
@@ -228,7 +262,7 @@ bool at_end_of_file(int number) {
     bool ended = true;
     detail::perform([&] {
         Slot* slot = slot_for(number);
-        if (slot == nullptr || slot->fd < 0) return error::bad_file_number;
+        if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
         if (slot->position >= slot->filled) {
             if (int failed = fill(*slot)) return failed;
         }

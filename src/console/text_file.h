@@ -6,12 +6,17 @@
 // error handler and the operation is then performed again.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace norvalix {
 
 inline constexpr int file_slot_count = 2;
+/// The reader takes a file in blocks of this many bytes.
+inline constexpr std::size_t reader_block_size = 256 * 1024;
 
 /// Opens the file at `path` for reading in `slot` (1 or 2), from its first byte.
 void open_for_reading(int slot, std::string_view path);
@@ -30,6 +35,16 @@ void close_all_files();
 /// the directory the process stands in, so that a data directory removed and put back at the
 /// same path is found again on the next retry. An empty path: the current directory.
 void use_data_directory(std::string path);
+
+/// Files held in memory, by the path as it is opened (slashes: "qavlin/notes/intro").
+using MemoryTree = std::map<std::string, std::string, std::less<>>;
+
+/// While `tree` is set, files are opened from it in place of the file system (a path not in
+/// it is a missing file) and taken in blocks of `block_bytes` (1 to reader_block_size), so
+/// that short contents meet the edges of blocks too: the fuzz targets read through every rule
+/// without a system call. The tree must outlive its use; nullptr goes back to the file system.
+/// Closes every file.
+void read_from_memory(const MemoryTree* tree, std::size_t block_bytes = reader_block_size);
 
 /// Maps a data path with backslashes onto the file system ("qavlin\a\b" to "qavlin/a/b").
 std::string platform_path(std::string_view data_path);

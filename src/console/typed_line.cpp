@@ -199,7 +199,7 @@ std::string read_typed_line(std::string_view prompt) {
             while (s.keys.empty()) {
                 editor.place_cursor_at_edit();
                 detail::present(true);
-                s.backend->collect_input(20, true, s.incoming);
+                s.backend->collect_input(detail::key_wait_ms, true, s.incoming);
                 detail::take_input(s.incoming);
                 if (detail::break_requested.load() ||
                     detail::termination_signal.load() != 0) {

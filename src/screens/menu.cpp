@@ -25,10 +25,6 @@ int clock_seconds() {
     return round_to_integer(numeric_value(std::string_view(now).substr(now.size() - 2)));
 }
 
-// How long the pause and the key flush wait for input between two looks at the clock or
-// the queue; waiting, not spinning, keeps a pause from using the processor.
-constexpr int wait_slice_ms = 20;
-
 }  // namespace
 
 void flush_keys() {
@@ -48,7 +44,7 @@ void pause(int seconds) {
         int now = clock_seconds();
         if (start > now) now += 60;
         if (start + seconds <= now) return;
-        wait_for_input(wait_slice_ms);
+        wait_for_next_second();
     }
 }
 

@@ -115,7 +115,8 @@ done
 put_intro_back
 
 # ---- A line longer than the memory allowed ----
-if [ -n "$E2E_ASAN" ]; then
+# AddressSanitizer, linked in statically or not, reserves more address space than the limit.
+if grep -qa __asan_init "$E2E_BIN"; then
     echo "$E2E_NAME: not run under AddressSanitizer, which needs more address space: out of memory"
 else
     head -c 300000000 /dev/zero | tr '\0' a >"$intro"
