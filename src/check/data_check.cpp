@@ -59,9 +59,9 @@ int check_data_tree(const std::string& dir, std::ostream& out) {
                            "cannot be read (error " + std::to_string(file.read_error) + ", " +
                                std::string(checking::error_name(file.read_error)) + ")");
         }
-        checking::check_line_bytes(
-            file, checking::scan_bytes(checking::file_bytes(dir + "/" + file.shown_path)),
-            report);
+        const std::string bytes = checking::file_bytes(dir + "/" + file.shown_path);
+        if (checking::check_whole_file(file, bytes, report)) continue;
+        checking::check_line_bytes(file, checking::scan_bytes(bytes), report);
         const DataFile* references = nullptr;
         if (spec.references != DataFileId::count_) {
             const DataFile& list = files.at(data_path(spec.references));

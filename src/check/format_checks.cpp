@@ -499,6 +499,66 @@ void check_line_bytes(const DataFile& file, const FileBytes& bytes, Report& repo
     }
 }
 
+namespace {
+
+// The length of the UTF-8 sequence that begins at `at` (a byte of 0x80 or more), or 0 when
+// none does: code page 437 text, whose letters and rules are single high bytes, rarely forms
+// one and never forms only such sequences.
+std::size_t utf8_sequence(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+    if (length == 0 || at + length > bytes.size()) return 0;
+    for (std::size_t i = at + 1; i < at + length; ++i) {
+        if ((byte(i) & 0xc0) != 0x80) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+bool check_whole_file(const DataFile& file, std::string_view bytes, Report& report) {
+    if (bytes.find('\n') != std::string_view::npos &&
+        bytes.find("\r\n") == std::string_view::npos) {
+        // The reader sees one line of the whole file: every other message would follow from it.
+        report.problem(file.shown_path, 0, "line ends are LF, not CR LF: convert the file");
+        return true;
+    }
+    const bool mark = bytes.starts_with("\xef\xbb\xbf");
+    int first_line = 0;  // of a UTF-8 sequence after the mark
+    int line = 1;
+    for (std::size_t at = mark ? 3 : 0; at < bytes.size(); ++at) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+        if (byte == '\n') ++line;
+        if (byte < 0x80) continue;
+        const std::size_t length = utf8_sequence(bytes, at);
+        if (length == 0) {  // a byte that UTF-8 cannot hold here: code page 437
+            first_line = 0;
+            if (!mark) return false;
+            break;
+        }
+        if (first_line == 0) first_line = line;
+        at += length - 1;
+    }
+    if (first_line != 0) {
+        report.problem(file.shown_path, first_line,
+                       std::string("the file is UTF-8") + (mark ? " with a byte order mark" : "") +
+                           ", not code page 437: convert it (iconv -f UTF-8 -t CP437" +
+                           (mark ? ", the mark removed first)" : ")"));
+        return true;
+    }
+    if (mark) {
+        report.problem(file.shown_path, 1,
+                       "a UTF-8 byte order mark begins the file, which is to be code page 437: "
+                       "the screens would show its three bytes; remove them");
+        return true;
+    }
+    return false;
+}
+
 void check_format(const FileFacts& spec, const DataFile& file, const DataFile* references,
                   Report& report) {
     FileChecker check(file, report);

@@ -10,6 +10,11 @@
 
 namespace norvalix::checking {
 
+/// The file as a whole, from its bytes: LF line ends throughout, a UTF-8 byte order mark, UTF-8
+/// where code page 437 is expected. Each gets one message that names the fix; returns whether
+/// one was given, and then the file's other checks, which would only echo it, are left out.
+bool check_whole_file(const DataFile& file, std::string_view bytes, Report& report);
+
 /// Line ends, Ctrl-Z, tabs and NULs, from the bytes of the file.
 void check_line_bytes(const DataFile& file, const FileBytes& bytes, Report& report);
 
