@@ -77,11 +77,19 @@ Backend& current_backend();
 
 // ---- Screen ----
 
+/// Prints `text` at the cursor after the fit test, wrapping at column 80; no line end after it.
 void print_text(std::string_view text);
+/// Prints `text` as print_text does, then a line end (which may scroll the text window).
 void print_line(std::string_view text = {});
+/// Makes rows `top` to `bottom` the text window and puts the cursor at its row `top`, column 1;
+/// error 5 unless 1 <= top <= bottom <= 25.
 void set_text_window(int top, int bottom);
+/// The whole screen (rows 1 to 25) as the text window, the cursor at row 1, column 1.
 void reset_text_window();
+/// Blanks the rows of the text window and row 25 as well, whatever the window; the cursor goes
+/// to the window's top row, column 1.
 void clear_window();
+/// Moves the cursor to a row of the text window or to row 25, column 1 to 80; error 5 else.
 void position_cursor(int row, int column);
 
 // ---- Keyboard ----

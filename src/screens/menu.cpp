@@ -83,20 +83,20 @@ std::int16_t choice_prompt(int highest, bool reset_window) {
 
 void automated_step(NoticeForm form, std::string_view notice) {
     switch (form) {
-    case NoticeForm::a:
+    case NoticeForm::cursor_to_row_25:
         position_cursor(25, 1);
         break;
-    case NoticeForm::b:
+    case NoticeForm::row_25_window:
         set_text_window(25, 25);
         break;
-    case NoticeForm::c:
+    case NoticeForm::rows_24_25_window:
         set_text_window(24, 25);
         position_cursor(25, 1);
         break;
     }
     print_text(notice);
     pause(5);
-    if (form == NoticeForm::b) reset_text_window();
+    if (form == NoticeForm::row_25_window) reset_text_window();
 }
 
 }  // namespace norvalix

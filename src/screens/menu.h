@@ -37,9 +37,9 @@ inline constexpr std::string_view automation_notice =
 
 /// Where the automated step puts its notice on row 25.
 enum class NoticeForm : std::uint8_t {
-    a,  ///< cursor to row 25, column 1 in the whole-screen window
-    b,  ///< window row 25 alone; the whole screen again after the pause
-    c,  ///< window rows 24 to 25, cursor to row 25, column 1
+    cursor_to_row_25,   ///< cursor to row 25, column 1 of the window as it is (the whole screen)
+    row_25_window,      ///< a text window of row 25 alone; the whole screen again after the pause
+    rows_24_25_window,  ///< a text window of rows 24 and 25, cursor to row 25, column 1
 };
 
 void flush_keys();

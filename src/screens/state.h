@@ -23,7 +23,24 @@ extern std::int16_t line_counter;
 extern std::string title_line;
 extern std::string current_line;
 
-/// Visit flags (0 at start, 1 on the way in, 2 on the way back) and tour states.
+/// The values of a visit flag: where a screen that is passed twice stands.
+enum Visit : std::int16_t {
+    not_visited = 0,      ///< as the program starts
+    on_the_way_in = 1,    ///< chosen from the menu above: show the file below
+    on_the_way_back = 2,  ///< the file was shown: go back up
+};
+
+/// The states of a tour that steps through several files: before it, its stops from the
+/// first on, one at a time, and then one past the last stop, its way back.
+enum TourState : std::int16_t {
+    not_begun = 0,
+    first_stop = 1,
+    /// The organisms tour only: set as a supplier entry hands over to the organism entry;
+    /// after that entry the display goes back to the organisms menu, and that menu up.
+    organism_entry_shown = 7,
+};
+
+/// Visit flags (values of Visit) and tour states (values of TourState).
 struct VisitFlags {
     std::int16_t scientific_names = 0;
     std::int16_t common_names = 0;

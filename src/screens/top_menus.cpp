@@ -31,7 +31,7 @@ ScreenId main_menu() {
     case 2: return ScreenId::environmental_impact_menu;
     case 3: return ScreenId::plants_menu;
     case 4:
-        visit.animals = 1;
+        visit.animals = Visit::on_the_way_in;
         return ScreenId::animals_menu;
     case 5: return ScreenId::biological_controls_menu;
     case 6: return ScreenId::notes_menu;

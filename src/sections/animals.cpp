@@ -27,10 +27,10 @@ ScreenId animals_menu() {
                  {"8) Return to Start of Program."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.animals == 2) return ScreenId::main_menu;
-    visit.animals = 2;
-    visit.mammals = 1;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.animals == Visit::on_the_way_back) return ScreenId::main_menu;
+    visit.animals = Visit::on_the_way_back;
+    visit.mammals = Visit::on_the_way_in;
     return ScreenId::mammals_menu;
 }
 
@@ -58,9 +58,9 @@ ScreenId mammals_menu() {
                  {"13) Return to List of ", quote, "Animals as Prey/Hosts", quote, "."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.mammals == 2) return ScreenId::animals_menu;
-    visit.mammals = 2;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.mammals == Visit::on_the_way_back) return ScreenId::animals_menu;
+    visit.mammals = Visit::on_the_way_back;
     current_file = data_path(DataFileId::swine_hosts);
     return ScreenId::automated_viewer;
 }

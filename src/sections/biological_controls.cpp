@@ -3,6 +3,8 @@
 // with their North American suppliers.
 #include "sections/biological_controls.h"
 
+#include <iterator>
+
 #include "catalogue/data_files.h"
 #include "screens/menu.h"
 #include "screens/state.h"
@@ -32,7 +34,7 @@ ScreenId biological_controls_menu() {
         current_file = data_path(DataFileId::insect_parasites_predators);
         return ScreenId::interactive_viewer;
     case 3:
-        visit.vertebrates = 1;
+        visit.vertebrates = Visit::on_the_way_in;
         return ScreenId::vertebrates_predators_menu;
     case 4: return ScreenId::commercial_menu;
     default: return ScreenId::main_menu;
@@ -85,10 +87,10 @@ ScreenId vertebrates_predators_menu() {
                  {"6) Return to Index to Biological Controls."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.vertebrates == 2) return ScreenId::biological_controls_menu;
-    visit.vertebrates = 2;
-    visit.birds = 1;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.vertebrates == Visit::on_the_way_back) return ScreenId::biological_controls_menu;
+    visit.vertebrates = Visit::on_the_way_back;
+    visit.birds = Visit::on_the_way_in;
     return ScreenId::birds_predators_menu;
 }
 
@@ -112,9 +114,9 @@ ScreenId birds_predators_menu() {
                  {"7) Return to Index to ", quote, "Vertebrates as Predators", quote, "."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.birds == 2) return ScreenId::vertebrates_predators_menu;
-    visit.birds = 2;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.birds == Visit::on_the_way_back) return ScreenId::vertebrates_predators_menu;
+    visit.birds = Visit::on_the_way_back;
     current_file = data_path(DataFileId::prey_of_birds);
     return ScreenId::automated_viewer;
 }
@@ -137,10 +139,10 @@ ScreenId commercial_menu() {
     draw_menu(menu);
     switch (choice_prompt(4, true)) {
     case 1:
-        visit.organisms_tour = 1;
+        visit.organisms_tour = TourState::first_stop;
         return ScreenId::commercial_organisms_menu;
     case 2:
-        visit.suppliers = 1;
+        visit.suppliers = Visit::on_the_way_in;
         current_file = data_path(DataFileId::supplier_list);
         return ScreenId::commercial_list_display;
     case 3:
@@ -172,11 +174,13 @@ ScreenId commercial_organisms_menu() {
         DataFileId::organisms_vs_weeds,
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
+    automated_step(NoticeForm::row_25_window);
     const int state = visit.organisms_tour;
-    if (state < 1 || state > 5) return ScreenId::commercial_menu;  // 7: the way back
+    const int last_stop = TourState::first_stop + static_cast<int>(std::size(lists)) - 1;
+    // One past the last stop, or the organism entry shown: the way back.
+    if (state < TourState::first_stop || state > last_stop) return ScreenId::commercial_menu;
     visit.organisms_tour = static_cast<std::int16_t>(state + 1);
-    current_file = data_path(lists[state - 1]);
+    current_file = data_path(lists[state - TourState::first_stop]);
     return ScreenId::commercial_list_display;
 }
 

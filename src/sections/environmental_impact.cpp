@@ -3,6 +3,8 @@
 // goes one level deeper and shows three numbered sections of three files.
 #include "sections/environmental_impact.h"
 
+#include <iterator>
+
 #include "catalogue/data_files.h"
 #include "screens/menu.h"
 #include "screens/state.h"
@@ -26,13 +28,13 @@ ScreenId environmental_impact_menu() {
     draw_menu(menu);
     switch (choice_prompt(4, true)) {
     case 1:
-        visit.impact_on_materials = 1;
+        visit.impact_on_materials = Visit::on_the_way_in;
         return ScreenId::impact_on_materials;
     case 2:
-        visit.impact_on_plants = 1;
+        visit.impact_on_plants = Visit::on_the_way_in;
         return ScreenId::impact_on_plants;
     case 3:
-        visit.impact_on_animals = 1;
+        visit.impact_on_animals = Visit::on_the_way_in;
         return ScreenId::impact_on_animals;
     default:
         return ScreenId::main_menu;
@@ -55,9 +57,9 @@ ScreenId impact_on_materials() {
                  {"6) Return to List of ", quote, "Environmental Impact", quote, " Indexes."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.impact_on_materials == 2) return ScreenId::environmental_impact_menu;
-    visit.impact_on_materials = 2;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.impact_on_materials == Visit::on_the_way_back) return ScreenId::environmental_impact_menu;
+    visit.impact_on_materials = Visit::on_the_way_back;
     current_file = data_path(DataFileId::improving_the_soil);
     return ScreenId::automated_viewer;
 }
@@ -85,10 +87,10 @@ ScreenId impact_on_plants() {
                  {"13) Return to List of ", quote, "Environmental Impact", quote, " Indexes."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.impact_on_plants == 2) return ScreenId::environmental_impact_menu;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.impact_on_plants == Visit::on_the_way_back) return ScreenId::environmental_impact_menu;
     current_file = data_path(DataFileId::infecting_plants);
-    visit.impact_on_plants = 2;
+    visit.impact_on_plants = Visit::on_the_way_back;
     answer = wanted(DataFileId::infecting_plants);
     return ScreenId::numbered_section_viewer;
 }
@@ -108,10 +110,10 @@ ScreenId impact_on_animals() {
                  {"4) Return to List of ", quote, "Environmental Impact", quote, " Indexes."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.impact_on_animals == 2) return ScreenId::environmental_impact_menu;
-    visit.impact_on_animals = 2;
-    visit.medical_veterinary_tour = 1;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.impact_on_animals == Visit::on_the_way_back) return ScreenId::environmental_impact_menu;
+    visit.impact_on_animals = Visit::on_the_way_back;
+    visit.medical_veterinary_tour = TourState::first_stop;
     return ScreenId::medical_veterinary_threat;
 }
 
@@ -129,17 +131,19 @@ ScreenId medical_veterinary_threat() {
                  {"4) Return to List of Indexes to ", quote, "Environmental Impact on Animals",
                   quote, "."}},
     };
-    // The three sections of the tour, one for each of the states 1 to 3.
+    // The three sections of the tour, one for each of its stops.
     static constexpr DataFileId stops[] = {
         DataFileId::direct_effects,
         DataFileId::vectors_of_pathogens,
         DataFileId::vectors_of_worms,
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
+    automated_step(NoticeForm::row_25_window);
     const int state = visit.medical_veterinary_tour;
-    if (state < 1 || state > 3) return ScreenId::impact_on_animals;  // state 4: the way back
-    const DataFileId stop = stops[state - 1];
+    const int last_stop = TourState::first_stop + static_cast<int>(std::size(stops)) - 1;
+    // One past the last stop: the way back.
+    if (state < TourState::first_stop || state > last_stop) return ScreenId::impact_on_animals;
+    const DataFileId stop = stops[state - TourState::first_stop];
     visit.medical_veterinary_tour = static_cast<std::int16_t>(state + 1);
     answer = wanted(stop);
     current_file = data_path(stop);

@@ -36,9 +36,9 @@ ScreenId alphabetical_index(const char* title, const char* letter_row, std::int1
                  {"0) Return to List of Indexes to Insects and their kin."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::a);
-    if (flag == 2) return ScreenId::insects_menu;
-    flag = 2;
+    automated_step(NoticeForm::cursor_to_row_25);
+    if (flag == Visit::on_the_way_back) return ScreenId::insects_menu;
+    flag = Visit::on_the_way_back;
     current_file = data_path(file);
     return ScreenId::automated_viewer;
 }
@@ -47,7 +47,8 @@ ScreenId alphabetical_index(const char* title, const char* letter_row, std::int1
 void show_list_file(DataFileId file) {
     current_file = data_path(file);
     open_titled_file();
-    print_list_pages({.top = 4, .bottom = 22, .page_lines = 18, .page_end = NoticeForm::c});
+    print_list_pages(
+        {.top = 4, .bottom = 22, .page_lines = 18, .page_end = NoticeForm::rows_24_25_window});
     reset_text_window();
     pause(5);  // no notice: row 25 keeps the one of the last page end, if any
 }
@@ -87,7 +88,7 @@ void family_entry_list() {
     print_list_pages({.top = 4,
                       .bottom = 22,
                       .page_lines = 18,
-                      .page_end = NoticeForm::c,
+                      .page_end = NoticeForm::rows_24_25_window,
                       .shown = [](const std::string& line) {
                           return search::is_numbered_line(line);
                       },
@@ -121,10 +122,10 @@ ScreenId insects_menu() {
     case 1: return ScreenId::id_numbers_menu;
     case 2: return ScreenId::taxonomic_index_tour;
     case 3:
-        visit.scientific_names = 1;
+        visit.scientific_names = Visit::on_the_way_in;
         return ScreenId::scientific_names_index;
     case 4:
-        visit.common_names = 1;
+        visit.common_names = Visit::on_the_way_in;
         return ScreenId::common_names_index;
     default: return ScreenId::main_menu;
     }
@@ -167,9 +168,9 @@ ScreenId taxonomic_index_tour() {
     family_search();
     family_entry_list();
     reset_text_window();
-    automated_step(NoticeForm::a);
+    automated_step(NoticeForm::cursor_to_row_25);
     answer = wanted(DataFileId::family_entries);
-    visit.id_entry = 1;
+    visit.id_entry = Visit::on_the_way_in;
     return ScreenId::id_entry_display;
 }
 

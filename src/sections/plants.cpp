@@ -37,7 +37,7 @@ ScreenId plants_menu() {
     case 1: return ScreenId::plants_alphabetical_index;
     case 2: return ScreenId::botanical_groups_list;
     case 3:
-        visit.agricultural_groups = 1;
+        visit.agricultural_groups = Visit::on_the_way_in;
         return ScreenId::agricultural_groups;
     default: return ScreenId::main_menu;
     }
@@ -55,7 +55,7 @@ ScreenId plants_alphabetical_index() {
                  {"0) Return to List of Indexes to Plants."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
+    automated_step(NoticeForm::row_25_window);
     return ScreenId::plants_letter_list;
 }
 
@@ -65,7 +65,8 @@ ScreenId plants_letter_list() {
     print_line(double_rule);
     position_cursor(24, 1);
     print_line(double_rule);
-    print_list_pages({.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::b});
+    print_list_pages(
+        {.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::row_25_window});
     reset_text_window();
     pause(5);
     current_file = data_path(DataFileId::rose_family);
@@ -84,7 +85,8 @@ ScreenId botanical_groups_list() {
     print_line("155) Return to List of Indexes to Plants.");
     print_line();
     print_line(double_rule);
-    print_list_pages({.top = 4, .bottom = 19, .page_lines = 15, .page_end = NoticeForm::b});
+    print_list_pages(
+        {.top = 4, .bottom = 19, .page_lines = 15, .page_end = NoticeForm::row_25_window});
     reset_text_window();
     pause(5);
     current_file = data_path(DataFileId::rose_family);
@@ -112,9 +114,9 @@ ScreenId agricultural_groups() {
                  {"155) Return to List of Indexes to Plants."}},
     };
     draw_menu(menu);
-    automated_step(NoticeForm::b);
-    if (visit.agricultural_groups == 2) return ScreenId::plants_menu;
-    visit.agricultural_groups = 2;
+    automated_step(NoticeForm::row_25_window);
+    if (visit.agricultural_groups == Visit::on_the_way_back) return ScreenId::plants_menu;
+    visit.agricultural_groups = Visit::on_the_way_back;
     current_file = data_path(DataFileId::woody_plants);
     return ScreenId::automated_viewer;
 }

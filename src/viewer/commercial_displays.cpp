@@ -85,7 +85,8 @@ ScreenId commercial_list_display() {
     set_text_window(4, 23);
     open_for_reading(1, current_file);
     line_counter = 0;
-    print_list_pages({.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::b});
+    print_list_pages(
+        {.top = 4, .bottom = 23, .page_lines = 19, .page_end = NoticeForm::row_25_window});
     pause(5);  // no notice: row 25 keeps the one of the last page end, if any
     reset_text_window();
     if (is_current(supplier_list)) {
@@ -128,14 +129,14 @@ ScreenId commercial_entry_display() {
     }
     close_all_files();
     reset_text_window();
-    automated_step(NoticeForm::a);
-    if (supplier && visit.suppliers == 2) return ScreenId::commercial_menu;
-    if (!supplier && visit.organisms_tour == 7) return ScreenId::commercial_organisms_menu;
+    automated_step(NoticeForm::cursor_to_row_25);
+    if (supplier && visit.suppliers == Visit::on_the_way_back) return ScreenId::commercial_menu;
+    if (!supplier && visit.organisms_tour == TourState::organism_entry_shown) return ScreenId::commercial_organisms_menu;
     if (supplier) {
-        visit.organisms_tour = 7;
+        visit.organisms_tour = TourState::organism_entry_shown;
         choose_tour_entry(organism_entries);
     } else {
-        visit.suppliers = 2;
+        visit.suppliers = Visit::on_the_way_back;
         choose_tour_entry(supplier_entries);
     }
     return ScreenId::commercial_entry_display;

@@ -77,12 +77,12 @@ ScreenId interactive_viewer() {
 ScreenId automated_viewer() {
     open_titled_file();
     while (print_page()) {
-        automated_step(NoticeForm::c);
+        automated_step(NoticeForm::rows_24_25_window);
         reset_text_window();
         continue_body();
     }
     close_all_files();
-    automated_step(NoticeForm::c);
+    automated_step(NoticeForm::rows_24_25_window);
     reset_text_window();
     return route_after_automated_viewer(current_file);
 }

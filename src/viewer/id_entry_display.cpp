@@ -43,9 +43,9 @@ ScreenId id_entry_display() {
     }
     close_all_files();
     reset_text_window();
-    automated_step(NoticeForm::a);
-    if (visit.id_entry == 2) return ScreenId::main_menu;
-    visit.id_entry = 2;
+    automated_step(NoticeForm::cursor_to_row_25);
+    if (visit.id_entry == Visit::on_the_way_back) return ScreenId::main_menu;
+    visit.id_entry = Visit::on_the_way_back;
     current_file = data_path(DataFileId::second_tour_entries);
     answer = wanted(DataFileId::second_tour_entries);
     return ScreenId::id_entry_display;

@@ -41,7 +41,7 @@ void print_automated_body_line(std::string_view line) {
     print_line(line);
     if (++line_counter < page_lines) return;
     line_counter = 0;
-    automated_step(NoticeForm::c);
+    automated_step(NoticeForm::rows_24_25_window);
     reset_text_window();
     set_text_window(4, 22);
     position_cursor(22, 1);

@@ -44,12 +44,12 @@ void list_pass() {
     print_list_pages({.top = 4,
                       .bottom = 23,
                       .page_lines = list_page_lines,
-                      .page_end = NoticeForm::b,
+                      .page_end = NoticeForm::row_25_window,
                       .shown = [](const std::string& line) {
                           return search::is_numbered_line(line);
                       }});
     reset_text_window();
-    automated_step(NoticeForm::a);
+    automated_step(NoticeForm::cursor_to_row_25);
 }
 
 void section_pass() {
@@ -87,7 +87,7 @@ ScreenId numbered_section_viewer() {
     choice = round_to_integer(numeric_value(answer));
     section_pass();
     reset_text_window();
-    automated_step(NoticeForm::a);
+    automated_step(NoticeForm::cursor_to_row_25);
     return route_after_numbered_section_viewer(current_file);
 }
 
