@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
             run_screens(ScreenId::start_up);
         } catch (const ProgramEnd& end) {
             status = end.status;
+            if (!end.reason.empty()) message = "norvalix: " + end.reason;
         } catch (const UnhandledFailure& failure) {
             message = "norvalix: " + failure.message;
         } catch (const std::exception& failure) {

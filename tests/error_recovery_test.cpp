@@ -79,6 +79,49 @@ TEST_F(ErrorRecoveryTest, EachErrorNumberGetsItsRule) {
     }
 }
 
+TEST_F(ErrorRecoveryTest, AFatalEndNamesItsErrorForStandardError) {
+    struct Case {
+        int error_number;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {24, "Device timeout (error 24): Unknown source of error:  Chkdsk, etc."},
+        {57, "Device I/O error (error 57): Device I/O Error:  Chkdsk, etc."},
+        {72, "Disk-media error (error 72): Hardware or media fault."},
+        {99, "Unknown error (error 99): Unknown source of error:  Chkdsk, etc."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error_number);
+        reset_text_window();
+        try {
+            handle_error(c.error_number);
+            ADD_FAILURE() << "the handler returned";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, exit_status::failed);
+            EXPECT_EQ(end.reason, c.reason);
+        }
+    }
+}
+
+TEST_F(ErrorRecoveryTest, APrinterThatKeepsFailingIsLeftAfterOnePrompt) {
+    // A full device fails every write: the prompt switches echo off, so ENTER gets the user
+    // on instead of bringing the prompt back for ever.
+    backend.attach_printer(true);
+    backend.fail_printer_writes(1'000'000, PrinterStatus::device_full);
+    reset_text_window();
+    backend.type("\x10");  // Ctrl-P
+    wait_for_input(0);
+    ASSERT_TRUE(printer_echo_on());
+    type_soon("\r");
+    backend.forget_presented();
+    print_line("echoed text");
+    EXPECT_FALSE(printer_echo_on());
+    // The echo failed after the line end: the prompt stood on row 2, then the window was cleared.
+    ASSERT_TRUE(find_presented(2, "CHECK printer/paper, and then Press ENTER to resume:").has_value());
+    EXPECT_EQ(rows()[0], "echoed text");
+    EXPECT_EQ(cursor_row(), 2);
+}
+
 TEST_F(ErrorRecoveryTest, FailureInAOneRowWindowOnRow1) {
     fill_screen();
     set_text_window(1, 1);

@@ -70,6 +70,9 @@ TEST_F(StartUpTest, SplashThenIntroScreenRowForRow) {
     const auto shown = presented_rows();
     ASSERT_GE(shown.size(), 2U);
     EXPECT_EQ(shown.front(), splash_rows());
+    // The banner's print ended its line: the splash waits with the cursor at row 13, column 1.
+    EXPECT_EQ(backend.presented().front().cursor_row, 13);
+    EXPECT_EQ(backend.presented().front().cursor_column, 1);
     EXPECT_EQ(rows(), intro_rows());
     EXPECT_EQ(cursor_row(), 25);
     EXPECT_EQ(cursor_column(), 53);
@@ -125,12 +128,16 @@ TEST_F(StartUpTest, CtrlBreakDuringTheSplashEndsBeforeTheIntro) {
     const RunEnd end = run(ScreenId::start_up);
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.status, exit_status::broken);
-    // "*Break*" where the cursor stood, right after the banner's second word on row 12;
-    // the message from column 1 of the next row, over the shading.
+    // The banner's print ended its line: "*Break*" from column 1 of row 13 and the message
+    // on row 14, both over the shading and the frame; the wait shows no cursor.
     std::vector<std::string> expected = splash_rows();
-    expected[11] = times(29, "▒") + " │    D U Z I V*Break*░" + times(28, "▒");
-    expected[12] = "Hit any key to return to system" + times(17, " ") + "│ ░░" + times(28, "▒");
+    expected[12] = "*Break*" + times(22, "▒") + " │" + times(17, " ") + "│ ░░" + times(28, "▒");
+    expected[13] = "Hit any key to return to system" + times(17, "─") + "┘ ░░" + times(28, "▒");
     EXPECT_EQ(rows(), expected);
+    ASSERT_FALSE(backend.presented().empty());
+    EXPECT_FALSE(backend.presented().back().cursor_visible);
+    EXPECT_EQ(backend.presented().back().cursor_row, 14);
+    EXPECT_EQ(backend.presented().back().cursor_column, 32);
     EXPECT_LT(backend.elapsed(), 4 * second);
 }
 

@@ -203,8 +203,9 @@ TEST_F(TypedLineTest, CtrlCTypedEndsTheRunAfterTheTypedText) {
     // Exactly one key was awaited after the notice, and it was not shown.
     EXPECT_EQ(backend.elapsed(), 500);
     EXPECT_TRUE(backend.keys_pending());
+    // No line is typed at the notice: the cursor is hidden there.
     const ScreenImage& shown = backend.presented().back();
-    EXPECT_TRUE(shown.cursor_visible);
+    EXPECT_FALSE(shown.cursor_visible);
     EXPECT_EQ(std::make_pair(shown.cursor_row, shown.cursor_column), std::make_pair(2, 32));
 }
 

@@ -67,6 +67,11 @@ public:
     /// looked only a moment ago.
     virtual void glance_input(std::vector<InputEvent>& out) = 0;
 
+    /// Asked at the break check's look at the terminal during long work: whether a frame time
+    /// has passed since the screen was last shown, so that a changed grid should be presented
+    /// now. True at most once a frame time.
+    virtual bool frame_due() { return false; }
+
     /// Local wall-clock time of day in hundredths of a second since midnight.
     virtual std::int64_t hundredths_since_midnight() = 0;
 

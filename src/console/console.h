@@ -56,6 +56,7 @@ inline constexpr int broken = 130;     ///< Ctrl-Break or SIGINT
 /// Thrown by `end_program`: unwinds to the screen loop, which restores the terminal.
 struct ProgramEnd {
     int status;
+    std::string reason = {};  ///< a fatal end's line for standard error; empty otherwise
 };
 
 /// Thrown when a failure happens while the error handler itself runs: such a failure is not
@@ -128,6 +129,14 @@ std::int16_t round_to_integer(double value);
 /// Closes all files and ends the run with `status`: nothing is printed, nothing awaited.
 [[noreturn]] void end_program(int status = exit_status::normal);
 
+/// As `end_program(exit_status::failed)` after a fatal message: the end names the failure,
+/// its error number and the message, for the line on standard error once the terminal has
+/// been handed back.
+[[noreturn]] void end_program_fatally(int error_number, std::string_view message);
+
+/// The standard name of an error number ("Device timeout"); "Unknown error" for the rest.
+const char* error_name(int error_number);
+
 void set_error_handler(ErrorHandler handler);
 
 /// Acts on a pending Ctrl-Break: prints "*Break*" and "Hit any key to return to system",
@@ -151,6 +160,8 @@ int cursor_column();  ///< 1 to 81
 int window_top();
 int window_bottom();
 bool printer_echo_on();
+/// Switches printer echo off, as Ctrl-P does when it is on.
+void stop_printer_echo();
 std::size_t queued_key_count();
 
 }  // namespace norvalix

@@ -96,7 +96,7 @@ void present(bool cursor_visible) {
     write_text("Hit any key to return to system");
     s.keys.clear();
     s.printer_pending.clear();
-    present(true);
+    present(false);  // the key is not shown, nor is the cursor
     while (s.keys.empty()) {
         s.backend->collect_input(detail::key_wait_ms, true, s.incoming);
         take_input(s.incoming);
@@ -145,6 +145,8 @@ void check_break() {
         s.checks_since_glance = 0;
         s.backend->glance_input(s.incoming);
         if (!s.incoming.empty()) detail::take_input(s.incoming);
+        // Long work shows what it printed: the changed grid once a frame time has passed.
+        if (s.backend->frame_due()) detail::present(false);
     }
     if (const int signal_number = detail::termination_signal.load(); signal_number != 0) {
         end_program(128 + signal_number);
@@ -180,11 +182,16 @@ void end_program(int status) {
     throw ProgramEnd{status};
 }
 
+void end_program_fatally(int error_number, std::string_view message) {
+    close_all_files();
+    throw ProgramEnd{exit_status::failed, std::string(error_name(error_number)) + " (error " +
+                                              std::to_string(error_number) +
+                                              "): " + std::string(message)};
+}
+
 void set_error_handler(ErrorHandler handler) { state().handler = handler; }
 
-namespace {
-
-const char* standard_name(int error_number) {
+const char* error_name(int error_number) {
     switch (error_number) {
     case error::illegal_function_call: return "Illegal function call";
     case error::out_of_memory: return "Out of memory";
@@ -208,13 +215,11 @@ const char* standard_name(int error_number) {
     }
 }
 
-}  // namespace
-
 void route_failure(int error_number) {
     auto& s = state();
     if (s.in_handler || s.handler == nullptr) {
         const std::string what = std::string("error ") + std::to_string(error_number) + " (" +
-                                 standard_name(error_number) + ")";
+                                 error_name(error_number) + ")";
         throw UnhandledFailure{error_number, s.in_handler
                                                  ? what + " while an earlier failure was handled"
                                                  : what + " with no error handler installed"};
@@ -228,6 +233,7 @@ void route_failure(int error_number) {
 }
 
 bool printer_echo_on() { return state().printer_echo; }
+void stop_printer_echo() { state().printer_echo = false; }
 std::size_t queued_key_count() { return state().keys.size(); }
 
 }  // namespace norvalix

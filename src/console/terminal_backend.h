@@ -1,15 +1,17 @@
-// The real terminal beneath the Console, driven through ncursesw.
+// The real terminal beneath the Console, driven through ncursesw. Its rooms, in
+// src/console/terminal/: glyphs (how each byte is drawn), drawing (the grid and the
+// small-terminal notice), keys (key decoding), signals (signal handlers and crash restore),
+// printer (printer echo's target) and terminal_check (TERM refused before start).
 //
 // The 25 by 80 grid is drawn at the top left of the terminal, each byte as its code page 437
 // glyph, light grey on black. No byte of the grid ever reaches the terminal as a control
-// character: where the locale is UTF-8 every glyph is drawn as itself; elsewhere the box and
-// shading characters become the terminal's line-drawing set and the rest plain ASCII. A terminal
-// smaller than 80 by 25 shows a short notice instead, and the grid comes back when it grows.
+// character. A terminal smaller than 80 by 25 shows a notice of the size it needs instead, and
+// the grid comes back when it grows. The screen reaches the terminal before every wait and,
+// during long work, whenever it has changed and a frame time has passed.
 //
 // The terminal is in raw mode, so Ctrl-C arrives as byte 3 and Ctrl-\ as byte 28 (Ctrl-Break);
-// SIGINT still requests a break, SIGTERM and SIGHUP end the run, and a crash signal puts the
-// terminal back the way it was, and the last screen presented on standard output as text,
-// before the process dies.
+// SIGINT still requests a break, SIGTERM and SIGHUP end the run, and every other signal that
+// ends a process puts the terminal back the way it was before the process dies.
 //
 // Only one TerminalBackend may exist at a time: the terminal, the signal handlers and the state
 // they restore belong to the process.
@@ -41,17 +43,19 @@ public:
     /// Whether standard input is a terminal: the program cannot run otherwise.
     static bool stdin_is_terminal();
 
-    /// Gives the terminal back: its modes, cursor and colours as they were before the start,
-    /// and the signal handlers as they were. Then leaves what the screen showed readable in the
-    /// normal terminal: the rows of `last` from the first to the last non-blank one, each
-    /// without its trailing blanks, on standard output (nothing when the whole grid is blank),
-    /// and after them `message_for_stderr` on standard error when it is not empty. Only the
+    /// Gives the terminal back. `last` is presented where it stands first; then the modes,
+    /// cursor and colours are as they were before the start, and the signal handlers too. A
+    /// terminal with an alternate screen then gets the text of `last` once on its normal
+    /// screen (its rows from the first to the last non-blank one, trailing blanks removed;
+    /// nothing for a blank grid); in one without, the grid stays as it is and the cursor goes
+    /// below it. Last, `message_for_stderr` on standard error when it is not empty. Only the
     /// first call does anything; after it the backend draws and reads nothing.
     void shut_down(const ScreenImage& last, std::string_view message_for_stderr = {});
 
     void present(const ScreenImage& image) override;
     void collect_input(int timeout_ms, bool for_key, std::vector<InputEvent>& out) override;
     void glance_input(std::vector<InputEvent>& out) override;
+    bool frame_due() override;
     std::int64_t hundredths_since_midnight() override;
     void bell() override;
     /// True whenever a printer path was given; the file is opened, for appending, on the first
@@ -63,15 +67,13 @@ private:
     struct Terminal;  // everything that speaks curses
 
     void read_events(int first_timeout_ms, std::vector<InputEvent>& out);
-    void redraw_after_resize();
-    void draw();
+    void draw(bool whole);
 
     std::unique_ptr<Terminal> terminal_;
     ScreenImage last_image_{};
     bool shut_down_ = false;
     std::int64_t last_look_ns_ = 0;
-    std::string printer_path_;
-    int printer_fd_ = -1;
+    std::int64_t last_frame_ns_ = 0;
 };
 
 }  // namespace norvalix

@@ -18,9 +18,9 @@ void recovery_prompt(std::string_view prompt) {
     clear_window();
 }
 
-[[noreturn]] void fatal_message(std::string_view message) {
+[[noreturn]] void fatal_message(int error_number, std::string_view message) {
     print_line(message);
-    end_program(exit_status::failed);
+    end_program_fatally(error_number, message);
 }
 
 }  // namespace
@@ -29,15 +29,18 @@ void handle_error(int error_number) {
     switch (error_number) {
     case error::device_fault:
     case error::out_of_paper:
+        // Echo goes off, so that neither the prompt nor the retry meets the failing printer
+        // again; Ctrl-P switches it back on once the printer is put right.
+        stop_printer_echo();
         recovery_prompt("CHECK printer/paper, and then Press ENTER to resume:  ");
         return;
     case error::disk_not_ready:
         recovery_prompt("CHECK disk/drive, and then Press ENTER to resume:  ");
         return;
     case error::disk_media_error:
-        fatal_message("Hardware or media fault.");
+        fatal_message(error_number, "Hardware or media fault.");
     case error::device_io_error:
-        fatal_message("Device I/O Error:  Chkdsk, etc.");
+        fatal_message(error_number, "Device I/O Error:  Chkdsk, etc.");
     case error::file_not_found:
     case error::bad_file_name:
     case error::path_file_access_error:
@@ -45,7 +48,7 @@ void handle_error(int error_number) {
         recovery_prompt("Insert proper disk, and then Press ENTER to resume:  ");
         return;
     default:
-        fatal_message("Unknown source of error:  Chkdsk, etc.");
+        fatal_message(error_number, "Unknown source of error:  Chkdsk, etc.");
     }
 }
 

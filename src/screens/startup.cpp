@@ -31,29 +31,31 @@ void splash_screen() {
         position_cursor(row, 30);
         print_text(repeated(21, ' '));
     }
+    // The frame and the banner are printed with line ends: after the banner the cursor
+    // stands at row 13, column 1.
     const std::string frame_edge = repeated(17, 196);
     position_cursor(8, 32);
-    print_text(frame_edge);
+    print_line(frame_edge);
     position_cursor(14, 32);
-    print_text(frame_edge);
+    print_line(frame_edge);
     for (int row = 9; row <= 13; ++row) {
         position_cursor(row, 31);
-        print_text(glyph(179));
+        print_line(glyph(179));
         position_cursor(row, 49);
-        print_text(glyph(179));
+        print_line(glyph(179));
     }
     position_cursor(8, 31);
-    print_text(glyph(218));
+    print_line(glyph(218));
     position_cursor(8, 49);
-    print_text(glyph(191));
+    print_line(glyph(191));
     position_cursor(14, 31);
-    print_text(glyph(192));
+    print_line(glyph(192));
     position_cursor(14, 49);
-    print_text(glyph(217));
+    print_line(glyph(217));
     position_cursor(10, 34);
-    print_text("V O S T R A M");
+    print_line("V O S T R A M");
     position_cursor(12, 36);
-    print_text("D U Z I V");
+    print_line("D U Z I V");
 }
 
 // A row of the notice box: a frame character, the pieces, a frame character.

@@ -52,9 +52,10 @@ expect_one_fault() {
 
 # What the terminal holds once the program has ended: its last screen down to the last row
 # that is not blank, then the wrapper's prompt.
-after_exit_screen() {  # after_exit_screen GRID_FILE OUT
-    awk '{ row[NR] = $0; if ($0 != "") last = NR }
-         END { for (r = 1; r <= last; r++) print row[r]; print "E2E-READY>" }' "$1" >"$2"
+after_exit_screen() {  # after_exit_screen GRID_FILE OUT [STDERR_LINE]
+    awk -v err="${3:-}" '{ row[NR] = $0; if ($0 != "") last = NR }
+         END { for (r = 1; r <= last; r++) print row[r]; if (err != "") print err
+               print "E2E-READY>" }' "$1" >"$2"
 }
 
 # start_with_fault RUN CALL ERRNO AFTER_BYTES: the binary in a new session, the fault set;
@@ -134,17 +135,18 @@ for entry in "${cases[@]}"; do
         e2e_expect_status 0
         ;;
     fatal | unknown)
-        message=$io_message
-        [ "$outcome" = unknown ] && message=$unknown_message
+        message=$io_message reason="Device I/O error (error 57)"
+        [ "$outcome" = unknown ] && message=$unknown_message reason="Too many files (error 67)"
         [ "$headless_status" = 1 ] ||
             e2e_fail "$what: the headless run ended with $headless_status, not 1"
         grep -qx "$message" "$expected" ||
             e2e_fail "$what: the headless screen lacks \"$message\" on a row of its own"
         e2e_wait_for_exit
         e2e_expect_status 1
-        after_exit_screen "$expected" "$E2E_SCRATCH/$name.after"
-        e2e_wait_for_screen "$E2E_SCRATCH/$name.after" "$what: the last screen, then the prompt"
-        e2e_pass "$what: \"$message\" stays readable, status 1"
+        after_exit_screen "$expected" "$E2E_SCRATCH/$name.after" "norvalix: $reason: $message"
+        e2e_wait_for_screen "$E2E_SCRATCH/$name.after" \
+            "$what: the last screen, the error's line on standard error, then the prompt"
+        e2e_pass "$what: \"$message\" stays readable and named on standard error, status 1"
         ;;
     retried)
         e2e_wait_for_screen "$page1" "$what: the first page, the read simply done again"

@@ -108,15 +108,22 @@ notes_page=$E2E_SCRATCH/notes_page.txt
 start_noting_pid sizes
 to_main_menu
 resize 60 20
+# small_pane GRID_FILE: the notice, a blank row, then the grid's rows 9 to 25 (up to the
+# cursor's row, on the choice prompt) cut to the pane's 60 columns.
+small_pane() {
+    printf '%s\n' "Norvalix needs a terminal of at least 80 by 25; this one is" \
+        "60 by 20. Make it larger, or press Ctrl-\\ to end." ""
+    sed -n '9,25p' "$1" | sed -E 's/^(.{60}).*/\1/; s/[[:space:]]*$//'
+}
 small=$E2E_SCRATCH/small.txt
-printf '%s\n' "Norvalix needs a terminal of at least 80 by 25 (this one is" "60 by 20)." >"$small"
-wait_for_pane "$small" 20 "the notice alone in a terminal of 60 by 20"
-e2e_pass "60 by 20: a notice asks for 80 by 25"
-# The program goes on underneath: main menu 6 is typed blind.
+small_pane "$main_menu" >"$small"
+wait_for_pane "$small" 20 "the notice and the grid's last rows in a terminal of 60 by 20"
+e2e_pass "60 by 20: a notice asks for 80 by 25, says the size and how to end"
+# The program goes on underneath: main menu 6 is typed at the notice.
 e2e_type 6
 e2e_enter
-sleep 0.5
-wait_for_pane "$small" 20 "still the notice after main menu 6 was typed"
+small_pane "$notes_menu" >"$small"
+wait_for_pane "$small" 20 "the notice over the Notes menu's last rows after main menu 6 was typed"
 resize 80 25
 e2e_wait_for_screen "$notes_menu" "the Notes menu, drawn whole once the terminal is 80 by 25"
 e2e_expect_cursor 25 25 "(at the Notes menu's choice prompt)"

@@ -1,0 +1,40 @@
+// How each code page 437 byte of the grid is drawn, and how a typed character maps back to one.
+//
+// In a UTF-8 locale every byte is drawn as its own glyph. Elsewhere the box and shading bytes
+// become the terminal's line-drawing set and the rest the nearest plain ASCII character; the
+// fallback keeps apart what the screen tells apart (a double rule from a single one, the three
+// shades from each other and from a blank).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/backend.h"
+#include "console/terminal/curses_api.h"
+
+namespace norvalix::terminal {
+
+/// Whether the locale set at start-up encodes characters as UTF-8.
+bool locale_is_utf8();
+
+/// The drawn form of every byte, in colour pair `pair`; valid once curses has started (the
+/// line-drawing set is read from the terminal's description then).
+std::array<cchar_t, 256> make_cells(bool utf8, short pair);
+
+/// The byte whose glyph a typed wide character is (0: none). Characters below 128 are their
+/// own bytes and are not looked up here.
+unsigned char cp437_byte_for(char32_t typed);
+
+/// The plain ASCII character drawn for a byte where the locale cannot show its glyph.
+char ascii_substitute(unsigned char byte);
+
+/// Room needed by `render_screen_text` for any image.
+inline constexpr std::size_t max_screen_text = screen_rows * (screen_columns * 3 + 1);
+
+/// The screen as text for the normal terminal: the rows from the first to the last non-blank
+/// one, each without its trailing blanks and ended by a line feed, in UTF-8 or in the ASCII
+/// substitutes. Nothing at all for a blank screen. Async-signal-safe.
+std::size_t render_screen_text(const ScreenImage& image, bool utf8, char* out);
+
+}  // namespace norvalix::terminal

@@ -1,0 +1,39 @@
+// Signals and crash restore. The terminal is handed back on every way out that a signal takes:
+// a break (SIGINT) and the ends that the run acts on between operations (SIGTERM, SIGHUP) are
+// passed to the Console; every other signal whose default action ends the process (a crash,
+// a limit exceeded, a stray USR1 or ALRM) puts the terminal back at once, from prepared bytes,
+// and then ends the process with that default action.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/backend.h"
+
+namespace norvalix::terminal {
+
+/// Keeps the modes of the terminal on `tty_in_fd` as they are before the start, to be put back
+/// on every way out. Call before anything changes them.
+void save_terminal_modes(int tty_in_fd);
+
+/// Prepares what the handlers write to the terminal `tty_out_fd`: the capabilities that reset colours, cursor and keypad and leave the
+/// alternate screen, and, for a terminal without one, `leave_bytes` (which takes the cursor
+/// below the grid). Call once curses has read the terminal's description.
+void prepare_restore(int tty_out_fd, bool alternate_screen,
+                     std::string_view leave_bytes);
+
+/// Installs the handlers; `uninstall_signal_handlers` puts the earlier ones back.
+void install_signal_handlers();
+void uninstall_signal_handlers();
+
+/// Keeps the text of the latest image ready for a handler, which has no time to make it. For
+/// a terminal with an alternate screen the handler writes it on the normal screen.
+void keep_for_crash(const ScreenImage& image, bool utf8);
+
+/// The terminal's modes as they were before the start (from `save_terminal_modes`).
+void restore_saved_modes();
+
+/// The handlers will not touch the terminal again (it has been handed back).
+void disarm_restore();
+
+}  // namespace norvalix::terminal
