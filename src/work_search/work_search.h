@@ -1,0 +1,30 @@
+// The search of the whole work: every file that a screen shows, searched for lines that hold
+// all the words, printed as `path:line: text`, each followed by the ways a reader meets the
+// line: the menus from the main menu and, in an entry or section, its number and title.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+
+#include "work_search/file_search.h"
+
+namespace norvalix::work_search {
+
+struct WorkSearchResult {
+    std::uint64_t found = 0;  ///< lines printed
+    int unreadable = 0;       ///< files that could not be read (each reported on `errors`)
+};
+
+/// Searches `files` under `data_dir`, printing to `out` (UTF-8 glyphs when `utf8`) and each
+/// file that cannot be read to `errors`.
+WorkSearchResult search_work(const std::filesystem::path& data_dir,
+                             std::span<const FileToSearch> files, const Words& words,
+                             std::FILE* out, std::FILE* errors, bool utf8);
+
+/// The exit status of a search, as grep gives it: 0 when something was found, 1 when
+/// nothing was, 2 when a file could not be read.
+int exit_status_of(const WorkSearchResult& result);
+
+}  // namespace norvalix::work_search

@@ -1,0 +1,229 @@
+// The search of the whole work over small files of each kind: what is shown is searched,
+// expanded as its screen shows it, with the entry or section it stands in; the block search
+// finds exactly what reading line by line finds, whatever the bytes and the block size.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "work_search/file_search.h"
+#include "work_search/words.h"
+
+namespace norvalix::work_search {
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+class WorkSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "norvalix-search-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories((dir_ / path).parent_path());
+        std::ofstream(dir_ / path, std::ios::binary) << bytes;
+    }
+
+    /// Every line found, as "number|text|place".
+    std::vector<std::string> find(const FileToSearch& file, const std::vector<std::string>& words,
+                                  const SearchOptions& options = {}) {
+        std::vector<std::string> found;
+        const Words w(words);
+        const auto error = search_file(dir_, file, w, [&](const Found& f) {
+            found.push_back(std::to_string(f.line) + "|" + std::string(f.text) + "|" +
+                            std::string(f.place));
+        }, options);
+        EXPECT_EQ(error, std::nullopt);
+        return found;
+    }
+
+    std::filesystem::path dir_;
+};
+
+const std::vector<std::string> entry_lines = {
+    "Entries of family 57.41: cutworms",                // before the first entry: not shown
+    "57.41.001  Agrotis ipsilon, Black Cutworm",
+    "second line of the cutworm entry",                 // never shown
+    "*1",
+    "  Phalaena ipsilon; cutworm synonyms",
+    "*5 extra",
+    "#1 whatever",
+    "  Larvae cut corn at night",
+    "1984 ends the entry: cutworm",                     // numbered: ends the entry, not shown
+    "  an orphan cutworm line",                         // outside every entry
+    "57.41.002  Peridroma saucia, Variegated Cutworm",
+    "second",
+    "*36",
+    "  cutworm in CORN",
+};
+
+TEST_F(WorkSearchTest, EntryFilesShowTheirEntriesWithHeadingsExpanded) {
+    write("qavlin/ord57/5741", crlf(entry_lines));
+    const FileToSearch file{"qavlin/ord57/5741", Format::id_entries, {"Insects"}, ""};
+    const std::string first = "entry 57.41.001  Agrotis ipsilon, Black Cutworm";
+    const std::string second = "entry 57.41.002  Peridroma saucia, Variegated Cutworm";
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {{"cutworm"},
+         {"2|57.41.001  Agrotis ipsilon, Black Cutworm|" + first,
+          "5|  Phalaena ipsilon; cutworm synonyms|" + first,
+          "11|57.41.002  Peridroma saucia, Variegated Cutworm|" + second,
+          "14|  cutworm in CORN|" + second}},
+        {{"synonyms"}, {"4|SYNONYMS|" + first, "5|  Phalaena ipsilon; cutworm synonyms|" + first}},
+        {{"household", "GOODS"}, {"6|HOUSEHOLD GOODS AS FOODS|" + first}},
+        {{"extra"}, {}},  // what follows a code is not shown
+        {{"controlling other"}, {"7|Controlling Other Invertebrates|" + first}},
+        {{"predators", "Mammals"}, {"13|MAMMALS AS PREDATORS|" + second}},
+        {{"CUT", "corn"}, {"8|  Larvae cut corn at night|" + first, "14|  cutworm in CORN|" + second}},
+        {{"orphan"}, {}},
+        {{"1984"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.front());
+        EXPECT_EQ(find(file, c.words), c.found);
+        EXPECT_EQ(find(file, c.words, {64, false}), c.found) << "line by line";
+        EXPECT_EQ(find(file, c.words, {5, false, false}), c.found) << "line by line, read";
+    }
+}
+
+TEST_F(WorkSearchTest, SectionListsAndPlainFilesShowWhatTheirScreensShow) {
+    write("qavlin/eipl/eipl9", crlf({"@9", "skipped wilt", "PLANT DISEASES: wilt and more",
+                                     "skipped too wilt", "74. Aster yellows", "  wilt of asters",
+                                     "", "75. Bacterial wilt of cucurbits",
+                                     "  beetles carry the wilt", "-3 wilt as a negative line"}));
+    const FileToSearch sections{"qavlin/eipl/eipl9", Format::section_list, {}, ""};
+    EXPECT_EQ(find(sections, {"wilt"}),
+              (std::vector<std::string>{
+                  "3|PLANT DISEASES: wilt and more|",
+                  "6|  wilt of asters|section 74: ASTER YELLOWS",
+                  "8|75. Bacterial wilt of cucurbits|section 75: BACTERIAL WILT OF CUCURBITS",
+                  "9|  beetles carry the wilt|section 75: BACTERIAL WILT OF CUCURBITS",
+                  "10|-3 wilt as a negative line|section 75: BACTERIAL WILT OF CUCURBITS"}));
+
+    write("qavlin/notes/intro", crlf({"INTRODUCTION to aphids", "aphids skipped", "Aphids here"}));
+    const FileToSearch titled{"qavlin/notes/intro", Format::entry_file, {}, ""};
+    EXPECT_EQ(find(titled, {"aphids"}),
+              (std::vector<std::string>{"1|INTRODUCTION to aphids|", "3|Aphids here|"}));
+    const FileToSearch untitled{"qavlin/notes/intro", Format::untitled_list, {}, ""};
+    EXPECT_EQ(find(untitled, {"aphids"}).size(), 3U);
+}
+
+TEST_F(WorkSearchTest, CommercialEntriesExpandCodesAndReferences) {
+    write("qavlin/bctrade/bcorgs.lst", crlf({"5 Trichogramma wasps", "9 Lacewings",
+                                             "12 Ladybird beetles"}));
+    write("qavlin/bctrade/bcsups1",
+          crlf({"before any entry: wasps", "#20  acme insectary, wasps", "second wasps",
+                "*bc2", "bc   5", "bc   9", "*bc2 ", "bc  10", "#21  other", "x", "bc   5"}));
+    const FileToSearch file{"qavlin/bctrade/bcsups1", Format::supplier_entries, {},
+                            "qavlin/bctrade/bcorgs.lst"};
+    const std::string place = "entry 20: ACME INSECTARY, WASPS";
+    EXPECT_EQ(find(file, {"wasps"}),
+              (std::vector<std::string>{"2|ACME INSECTARY, WASPS|" + place,
+                                        "5|5 Trichogramma wasps|" + place,
+                                        // a new entry reads the reference list from its start
+                                        "11|5 Trichogramma wasps|entry 21: OTHER"}));
+    EXPECT_EQ(find(file, {"C O N T R O L"}),
+              (std::vector<std::string>{
+                  "4|B I O L O G I C A L   C O N T R O L   O R G A N I S M S   A V A I L A B L E|" +
+                  place}));
+    // Read forward: 10 lies between 9 and 12 and shows 12; a code with a blank is no code.
+    EXPECT_EQ(find(file, {"beetles"}),
+              (std::vector<std::string>{"8|12 Ladybird beetles|" + place}));
+    EXPECT_EQ(find(file, {"*bc2"}), (std::vector<std::string>{"7|*bc2 |" + place}));
+}
+
+// Entries of every shape, with the bytes that the line rule treats apart: NULs inside words,
+// line feeds of a line's own, lone carriage returns, an empty first line, a Ctrl-Z.
+std::string awkward_entries(int copies) {
+    using namespace std::string_literals;
+    std::string bytes = "\r\n";
+    for (int i = 0; i < copies; ++i) {
+        const std::string id = "57.41." + std::string(i < 10 ? "00" : i < 100 ? "0" : "") +
+                               std::to_string(i);
+        bytes += crlf({id + "  Cutworm number " + std::to_string(i), "second cutworm",
+                       "*" + std::to_string(1 + i % 36), "  plain cutworm text", "*bc1",
+                       "#1", "", "  0 cutworm: not above 0", "  -2 cutworm"});
+        if (i % 5 == 1) bytes += "  cut\0worm with a NUL\r\n"s;
+        if (i % 7 == 2) bytes += "  a line\nfeed of its own cutworm\r\n";
+        if (i % 4 == 3) bytes += "  lone return cutworm\r  next cutworm\r\n";
+        if (i % 9 == 4) bytes += "1992 numbered cutworm\r\n  after it cutworm\r\n";
+        if (i % 11 == 5) bytes += "\n\r  a line feed, then a return cutworm\r\n";
+    }
+    bytes += "  last line without an end, cutworm";
+    return bytes;
+}
+
+TEST_F(WorkSearchTest, TheBlockSearchFindsWhatLineByLineReadingFinds) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case files[] = {
+        {"awkward", awkward_entries(40)},
+        {"clean", crlf(entry_lines) + crlf(entry_lines)},
+        {"ctrl-z", crlf(entry_lines) + "\x1a" + crlf(entry_lines)},
+    };
+    const std::vector<std::vector<std::string>> queries = {
+        {"cutworm"}, {"synonyms"}, {"foods", "as"}, {"controlling"}, {"worm", "cut"},
+        {"Cutworm number 1"}, {"57.41.0"}, {"cutworm", "number", "2"}, {"cutworm with"}};
+    for (const Case& c : files) {
+        write("qavlin/ord57/5741", c.bytes);
+        for (const Format format : {Format::id_entries, Format::entry_file, Format::untitled_list}) {
+            const FileToSearch file{"qavlin/ord57/5741", format, {}, ""};
+            for (const auto& words : queries) {
+                SCOPED_TRACE(std::string(c.name) + ": " + words.front() + ", format " +
+                             std::to_string(static_cast<int>(format)));
+                const std::vector<std::string> expected = find(file, words, {1 << 16, false});
+                for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{17},
+                                                std::size_t{256}, std::size_t{1} << 20}) {
+                    EXPECT_EQ(find(file, words, {block, true}), expected) << "block " << block;
+                    EXPECT_EQ(find(file, words, {block, true, false}), expected)
+                        << "block " << block << ", read";
+                }
+            }
+        }
+    }
+    // The awkward file is found through the line rule: a NUL inside a word is dropped.
+    write("qavlin/ord57/5741", awkward_entries(40));
+    const auto found = find({"qavlin/ord57/5741", Format::id_entries, {}, ""}, {"cutworm with"});
+    EXPECT_EQ(found.size(), 8U);
+}
+
+TEST_F(WorkSearchTest, WordsMatchWhateverTheCaseOfTheirLettersInCodePage437) {
+    struct Case {
+        std::string line;  // code page 437
+        std::vector<std::string> words;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Schiffermüller", {cp437_from_utf8("SCHIFFERMÜLLER")}, true},
+        {"\x90T\x90", {cp437_from_utf8("été")}, true},
+        {"Mammals", {"mammals", "MAM"}, true},
+        {"Mammals", {"mammals", "birds"}, false},
+        {"ab", {"abc"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = cp437_from_utf8(c.line);
+        EXPECT_EQ(Words(c.words).all_in(line), c.matches) << c.line;
+    }
+    EXPECT_EQ(shown_text("\x01 \x81 \xcd", true), "☺ ü ═");
+    EXPECT_EQ(shown_text("\x01 \x81 \xcd", false), "? ? ?");
+}
+
+}  // namespace
+}  // namespace norvalix::work_search
