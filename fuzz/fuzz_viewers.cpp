@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view typed_keys;
     const bool keys_given = parts.size() == 4;
     if (keys_given) {
-        typed_keys = parts.back();
+        typed_keys = parts.back().substr(0, 100);  // more keys than six screens can take
         parts.pop_back();
     }
     auto part = [&](std::size_t index) { return parts[std::min(index, parts.size() - 1)]; };
@@ -198,6 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto fresh = std::make_unique<HeadlessBackend>(start);
     attach_backend(*fresh);
     backend = std::move(fresh);
+    backend->keep_presented(false);
+    backend->on_present([](const ScreenImage& image) {
+        if (image.cursor_row < 1 || image.cursor_row > screen_rows || image.cursor_column < 1 ||
+            image.cursor_column > screen_columns) {
+            std::fprintf(stderr, "fuzz_viewers: an image shown has its cursor at %d,%d\n",
+                         image.cursor_row, image.cursor_column);
+            std::abort();
+        }
+    });
     reset_program_state();
     make_shared_strings();
     set_error_handler(handle_error);
@@ -305,14 +314,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         trace_end("waiting for a key");
     } catch (const EnoughScreens&) {
         trace_end("enough screens");
-    }
-    for (const ScreenImage& image : backend->presented()) {
-        if (image.cursor_row < 1 || image.cursor_row > screen_rows || image.cursor_column < 1 ||
-            image.cursor_column > screen_columns) {
-            std::fprintf(stderr, "fuzz_viewers: an image shown has its cursor at %d,%d\n",
-                         image.cursor_row, image.cursor_column);
-            std::abort();
-        }
     }
     if (cursor_row() < 1 || cursor_row() > screen_rows || cursor_column() < 1 ||
         cursor_column() > screen_columns + 1 || window_top() < 1 ||

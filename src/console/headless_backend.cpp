@@ -54,8 +54,14 @@ void HeadlessBackend::present(const ScreenImage& image) {
             return;
         }
     }
-    presented_.push_back(image);
-    presented_at_.push_back(elapsed());
+    if (keep_all_presented_ || presented_.empty()) {
+        presented_.push_back(image);
+        presented_at_.push_back(elapsed());
+    } else {
+        presented_.back() = image;
+        presented_at_.back() = elapsed();
+    }
+    if (on_present_) on_present_(image);
 }
 
 void HeadlessBackend::deliver_due(std::vector<InputEvent>& out) {

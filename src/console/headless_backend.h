@@ -52,6 +52,11 @@ public:
         presented_.clear();
         presented_at_.clear();
     }
+    /// With `false`, only the latest distinct image is kept (runs that look at each image as it
+    /// is shown, through `on_present`, need no record of them all).
+    void keep_presented(bool all) { keep_all_presented_ = all; }
+    /// Called with every distinct image as it is presented.
+    void on_present(std::function<void(const ScreenImage&)> hook) { on_present_ = std::move(hook); }
     /// Called at the start of every wait for input, before keys are delivered: lets a test
     /// change the world (a file appears) while the program waits.
     void on_wait(std::function<void(HeadlessBackend&)> hook) { on_wait_ = std::move(hook); }
@@ -89,6 +94,8 @@ private:
     std::vector<ScreenImage> presented_;
     std::vector<std::int64_t> presented_at_;
     std::function<void(HeadlessBackend&)> on_wait_;
+    std::function<void(const ScreenImage&)> on_present_;
+    bool keep_all_presented_ = true;
     bool waiting_for_key_ = false;
     int bells_ = 0;
     bool printer_present_ = false;
