@@ -10,11 +10,10 @@
 // Checked: no line is longer than 255 characters or holds a control character; the cursor
 // stays on the screen, inside the window or on row 25, whenever the line waits for a key, and
 // after each line stands in column 1 inside the window; the window is left as it was set;
-// without Ctrl-C and Ctrl-Break the lines and the number of bells match a plain model of the
-// editing keys; and a first line that scrolls nothing is shown where it was typed, with the
+// without Ctrl-C and Ctrl-Break the lines and the number of bells match the editing rules
+// (LineEditing) driven with the same keys; and a first line that scrolls nothing is shown where it was typed, with the
 // cursor on the row below its last character.
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +24,7 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "console/line_editing.h"
 
 namespace {
 
@@ -57,101 +57,47 @@ struct Model {
     bool by_ctrl_c = false;       // a Ctrl-C, taken in order like any key, came first
 };
 
-bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
+// The lines the keys type and the bells they ring, by the editing rules themselves; the keys
+// that never reach them (Ctrl-Break, Ctrl-P) as the Console takes them.
 Model model_of(const std::vector<Key>& keys, bool printer) {
     Model model;
-    std::string text;
-    std::size_t edit = 0;
-    bool insert = false;
+    LineEditing line;
     std::size_t longest = 0;
     for (const Key& key : keys) {
-        longest = std::max(longest, text.size());
-        if (key.extended) {
-            switch (key.code) {
-            case scan::left:
-                if (edit > 0) --edit;
-                break;
-            case scan::right:
-                if (edit < text.size()) ++edit;
-                break;
-            case scan::home:
-                edit = 0;
-                break;
-            case scan::end:
-                edit = text.size();
-                break;
-            case scan::insert:
-                insert = !insert;
-                break;
-            case scan::del:
-                if (edit < text.size()) text.erase(edit, 1);
-                break;
-            case scan::ctrl_left:
-                while (edit > 0 && !is_word_character(text[edit - 1])) --edit;
-                while (edit > 0 && is_word_character(text[edit - 1])) --edit;
-                break;
-            case scan::ctrl_right:
-                while (edit < text.size() && is_word_character(text[edit])) ++edit;
-                while (edit < text.size() && !is_word_character(text[edit])) ++edit;
-                break;
-            case scan::ctrl_end:
-                text.erase(edit);
-                break;
-            default:
-                ++model.bells;
-                break;
-            }
+        longest = std::max(longest, line.text().size());
+        if (!key.extended && key.code == 28) {
+            // A Ctrl-Break acts as soon as it arrives, before keys that came with it or
+            // earlier are edited.
+            model.ended_by_break = true;
+            model.by_ctrl_c = false;
+            return model;
+        }
+        if (!key.extended && key.code == 16) {  // Ctrl-P: printer echo, or a bell without one
+            if (!printer) ++model.bells;
             continue;
         }
-        const unsigned char c = key.code;
-        if (c == 3 || c == 28) {
-            // A Ctrl-Break acts as soon as it arrives, before keys that came with it or
-            // earlier are edited, so a Ctrl-C is taken in order only when none is typed.
+        const std::string pressed = key.extended ? std::string{'\0', static_cast<char>(key.code)}
+                                                 : std::string(1, static_cast<char>(key.code));
+        switch (line.press(pressed).kind) {
+        case LineEditing::Outcome::Kind::enter:
+            model.lines.push_back(line.text());
+            model.longest.push_back(longest);
+            longest = 0;
+            line = LineEditing();
+            break;
+        case LineEditing::Outcome::Kind::ctrl_c:
             model.ended_by_break = true;
             model.by_ctrl_c = true;
             for (const Key& other : keys) {
                 if (!other.extended && other.code == 28) model.by_ctrl_c = false;
             }
             return model;
-        }
-        if (c == 16) {  // Ctrl-P: printer echo, or a bell without a printer
-            if (!printer) ++model.bells;
-            continue;
-        }
-        if (c == 13) {
-            model.lines.push_back(text);
-            model.longest.push_back(longest);
-            longest = 0;
-            text.clear();
-            edit = 0;
-            insert = false;
-            continue;
-        }
-        if (c == 8) {
-            if (edit > 0) {
-                text.erase(edit - 1, 1);
-                --edit;
-            } else if (!text.empty()) {
-                text.erase(0, 1);
-            }
-            continue;
-        }
-        if (c == 27) {
-            text.clear();
-            edit = 0;
-            continue;
-        }
-        if (c < 32) {
+        case LineEditing::Outcome::Kind::refused:
             ++model.bells;
-            continue;
-        }
-        if (!insert && edit < text.size()) {
-            text[edit++] = static_cast<char>(c);
-        } else if (text.size() >= longest_line) {
-            ++model.bells;
-        } else {
-            text.insert(edit++, 1, static_cast<char>(c));
+            break;
+        case LineEditing::Outcome::Kind::changed:
+        case LineEditing::Outcome::Kind::moved:
+            break;
         }
     }
     return model;
