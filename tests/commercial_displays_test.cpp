@@ -1,11 +1,9 @@
 // The commercial list and entry displays on small catalogue files written by the test.
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
-const std::string notice =
-    "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
 constexpr const char* supplier_entries = "qavlin\\bctrade\\bcsups1";
 constexpr const char* organism_entries = "qavlin\\bctrade\\bcorgs1";
 
@@ -131,4 +129,4 @@ TEST_F(CommercialDisplaysTest, ListsOfZeroEighteenNineteenAndThirtyEightLines) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

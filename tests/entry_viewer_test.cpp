@@ -1,7 +1,7 @@
 // The paged entry viewer, interactive and automated, on small entry files written by the test.
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 constexpr const char* notes_file = "qavlin\\notes\\sample";
@@ -140,8 +140,6 @@ TEST_F(EntryViewerTest, AutomatedShowsTheNoticeAtEachPageEndAndAtTheEnd) {
     const RunEnd end = run(ScreenId::automated_viewer);
     EXPECT_FALSE(end.ended);
     // Two notices of five seconds each, with the same screen in between.
-    const std::string notice =
-        "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
     const auto first = find_presented(25, notice);
     ASSERT_TRUE(first.has_value());
     const auto images = presented_rows();
@@ -173,4 +171,4 @@ TEST_F(EntryViewerTest, OneLineFileEndsWithTheMessageForOtherErrors) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

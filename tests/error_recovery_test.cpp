@@ -3,7 +3,7 @@
 #include "program_fixture.h"
 #include "screens/menu.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 class ErrorRecoveryTest : public ProgramTest {
@@ -209,4 +209,4 @@ TEST_F(ErrorRecoveryTest, CtrlBreakDuringAPauseEndsBeforeThePauseIsOver) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

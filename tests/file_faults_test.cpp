@@ -5,12 +5,10 @@
 
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 constexpr const char* disk_prompt = "Insert proper disk, and then Press ENTER to resume:";
-const std::string notice =
-    "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
 
 // The error numbers the handler was given, in order; the real handler then acts on each.
 inline std::vector<int>* errors_seen = nullptr;
@@ -94,7 +92,7 @@ TEST_F(FileFaultsTest, SectionListVanishingBetweenThePassesIsAskedForThenShown) 
     const auto asked = find_presented(24, disk_prompt);
     ASSERT_TRUE(asked.has_value());
     const auto prompt_screen = presented_rows()[*asked];
-    std::vector<std::string> expected = grid({"(Searching...please wait.)", double_rule_text});
+    std::vector<std::string> expected = grid({searching, double_rule_text});
     expected[22] = double_rule_text;
     expected[23] = disk_prompt;
     EXPECT_EQ(prompt_screen, expected);
@@ -132,4 +130,4 @@ TEST_F(FileFaultsTest, DirectoryInPlaceOfTheFileIsAskedForUntilTheFileIsThere) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

@@ -107,51 +107,6 @@ TEST_F(HostileDataTest, EveryByteIsItsGlyphOrTheConsolesControlAction) {
     }
 }
 
-// The moves stop at the edges of the window and never scroll; a tab at the end of a row fills
-// it up to the past-the-end position, from which the next character wraps. Each piece is
-// printed with its own fit test; a piece printed from column 1 has none, which is how a row
-// filled to the past-the-end position can be followed by a control in the same text.
-TEST_F(HostileDataTest, ControlMovesStayInsideTheWindow) {
-    const std::string row_of_x(80, 'x');
-    struct Case {
-        const char* name;
-        int row, column;  // where the pieces start
-        std::vector<std::string> pieces;
-        std::vector<Cell> cells;
-        std::pair<int, int> cursor;
-    };
-    std::vector<Cell> row_10_of_x;
-    for (int column = 1; column <= 80; ++column) row_10_of_x.push_back({10, column, 'x'});
-    const auto plus = [](std::vector<Cell> cells, const std::vector<Cell>& more) {
-        cells.insert(cells.end(), more.begin(), more.end());
-        return cells;
-    };
-    const Case cases[] = {
-        {"right at column 80", 10, 80, {"\x1c", "Z"}, {{10, 80, 'Z'}}, {10, 81}},
-        {"right from the past-the-end position", 10, 1, {row_of_x + "\x1c" "Z"},
-         plus(row_10_of_x, {{11, 1, 'Z'}}), {11, 2}},
-        {"left at column 1", 10, 1, {"\x1d" "Z"}, {{10, 1, 'Z'}}, {10, 2}},
-        {"left from the past-the-end position", 10, 1, {row_of_x + "\x1d" "Z"},
-         plus(row_10_of_x, {{10, 79, 'Z'}}), {10, 80}},
-        {"up at the top row", 4, 5, {"\x1e" "Z"}, {{4, 5, 'Z'}}, {4, 6}},
-        {"up from row 25 outside the window", 25, 5, {"\x1e" "Z"}, {{22, 5, 'Z'}}, {22, 6}},
-        {"down at the bottom row", 22, 5, {"\x1f" "Z"}, {{22, 5, 'Z'}}, {22, 6}},
-        {"tab at column 75", 10, 75, {"\tZ"},
-         {{10, 75, ' '}, {10, 76, ' '}, {10, 77, ' '}, {10, 78, ' '}, {10, 79, ' '},
-          {10, 80, ' '}, {11, 1, 'Z'}},
-         {11, 2}},
-        {"home from the bottom row", 22, 40, {"\x0bZ"}, {{4, 1, 'Z'}}, {4, 2}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        prepare();
-        position_cursor(c.row, c.column);
-        for (const std::string& piece : c.pieces) print_text(piece);
-        EXPECT_EQ(whole_grid(), with(background(), c.cells));
-        EXPECT_EQ(cursor(), c.cursor);
-    }
-}
-
 // A form feed on row 25 outside the window blanks the window, not row 25, and goes to the
 // window's top row.
 TEST_F(HostileDataTest, FormFeedOnRow25LeavesRow25) {

@@ -3,12 +3,9 @@
 #include "program_fixture.h"
 #include "catalogue/heading_codes.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
-const std::string notice =
-    "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
-constexpr const char* searching = "(Searching...please wait.)";
 
 TEST(HeadingCodesTest, EntryCodesMatchTheirFirstCharactersTopToBottom) {
     struct Case {
@@ -186,4 +183,4 @@ TEST_F(TaxonomicTourTest, FamilyLineOfNineCharactersIsAnIllegalCall) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

@@ -1,13 +1,10 @@
 // The numbered-section viewer on small section list files written by the test.
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 constexpr const char* section_file = "qavlin\\eipl\\sample";
-const std::string notice =
-    "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
-constexpr const char* searching = "(Searching...please wait.)";
 
 class NumberedSectionViewerTest : public ProgramTest {
 protected:
@@ -147,4 +144,4 @@ TEST_F(NumberedSectionViewerTest, FileOfFewerThanFourLinesEndsWithTheMessage) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -26,7 +27,7 @@ namespace norvalix {
 inline void PrintTo(ScreenId id, std::ostream* out) { *out << screen_name(id); }
 }  // namespace norvalix
 
-namespace norvalix::testing {
+namespace norvalix::test {
 
 /// How a headless run stopped.
 struct RunEnd {
@@ -48,6 +49,11 @@ inline std::string rule(const char* glyph) {
 }
 inline const std::string double_rule_text = rule("═");
 inline const std::string single_rule_text = rule("─");
+
+/// The automation notice on row 25 and the first row of a search, as the screens print them.
+inline const std::string notice =
+    "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
+inline const std::string searching = "(Searching...please wait.)";
 
 /// Pads a list of rows to the 25 of a screen.
 inline std::vector<std::string> grid(std::vector<std::string> rows) {
@@ -154,6 +160,43 @@ protected:
         return std::nullopt;
     }
 
+    /// Types each of `refused` at the choice prompt of the menu `screen`, one a second, and
+    /// runs the menu until they are used up: it asks again each time, silently, with rows 1 to
+    /// 24 as it drew them, and the last refused answer is the one stored.
+    void expect_refused(ScreenId screen, const std::vector<std::string>& refused) {
+        std::int64_t at = backend.elapsed() + second;
+        for (const std::string& text : refused) {
+            backend.type_at(at, text + "\r");
+            at += second;
+        }
+        backend.forget_presented();
+        const int bells = backend.bells();
+        run_one(screen);  // stops at the prompt once the refused answers are used up
+        EXPECT_EQ(entered, std::vector<ScreenId>{screen});
+        EXPECT_EQ(answer, refused.back());
+        EXPECT_EQ(backend.bells(), bells);
+        const std::vector<std::string> now = rows();
+        EXPECT_EQ(now[24], "ENTER choice (number):");
+        // From the first prompt on, rows 1 to 24 stayed as the menu drew them.
+        const std::optional<std::size_t> first = find_presented(25, now[24]);
+        ASSERT_TRUE(first.has_value());
+        const auto& images = backend.presented();
+        for (std::size_t i = *first; i < images.size(); ++i) {
+            const auto shown = screen_text(images[i]);
+            EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 24, now.begin())) << i;
+        }
+    }
+
+    /// Types the one-digit `accepted` at the menu `screen`: the choice is its digit, and the
+    /// menu leads to `next`.
+    void expect_accepted(ScreenId screen, const std::string& accepted, ScreenId next) {
+        type_soon(accepted + "\r");
+        run_one(screen);
+        ASSERT_EQ(entered.size(), 2U);
+        EXPECT_EQ(entered[1], next);
+        EXPECT_EQ(choice, accepted[0] - '0');
+    }
+
     HeadlessBackend backend{10 * 360000};  // 10:00:00.00
     std::vector<ScreenId> entered;
 
@@ -162,4 +205,4 @@ private:
     std::filesystem::path tree_;
 };
 
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

@@ -7,7 +7,7 @@
 #include "screens/menu.h"
 #include "screens/pace.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 using S = ScreenId;
@@ -168,4 +168,4 @@ TEST_F(PaceTest, APausedLengthCountsSecondsOfTheClockAcrossAMinuteBoundary) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

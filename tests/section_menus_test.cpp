@@ -6,7 +6,7 @@
 
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 using S = ScreenId;
@@ -15,8 +15,6 @@ class SectionMenusTest : public ProgramTest {};
 
 const std::string q = "\"";  // the quotation-mark string
 const std::string prompt = "ENTER choice (number):  ";
-const std::string notice =
-    "AUTOMATED ROUTINE FOR DEMO (Actual program offers choice of cross-references.)";
 
 std::string trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -523,37 +521,13 @@ TEST_F(SectionMenusTest, RefusedAnswersAskAgainSilentlyAndAnAcceptedOneLeadsOn) 
         visit = VisitFlags{};
         if (c.flag != nullptr) visit.*c.flag = 2;  // as a tour before left it
         current_file = "untouched";
-        std::int64_t at = backend.elapsed() + second;
-        for (const std::string& refused : c.refused) {
-            backend.type_at(at, refused + "\r");
-            at += second;
-        }
-        backend.forget_presented();
-        const int bells = backend.bells();
-        run_one(c.screen);  // stops at the prompt once the refused answers are used up
-        EXPECT_EQ(entered, std::vector<ScreenId>{c.screen});
-        EXPECT_EQ(answer, c.refused.back());
-        EXPECT_EQ(backend.bells(), bells);
-        const std::vector<std::string> now = rows();
-        EXPECT_EQ(now[24], trimmed(prompt));
-        // From the first prompt on, rows 1 to 24 stayed as the menu drew them.
-        const std::optional<std::size_t> first = find_presented(25, trimmed(prompt));
-        ASSERT_TRUE(first.has_value());
-        const auto& images = backend.presented();
-        for (std::size_t i = *first; i < images.size(); ++i) {
-            const auto shown = screen_text(images[i]);
-            EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 24, now.begin())) << i;
-        }
+        expect_refused(c.screen, c.refused);
         if (c.flag != nullptr) {
             EXPECT_EQ(visit.*c.flag, 2);  // nothing was chosen
         }
         EXPECT_EQ(current_file, "untouched");
 
-        type_soon(c.accepted + "\r");
-        run_one(c.screen);
-        ASSERT_EQ(entered.size(), 2U);
-        EXPECT_EQ(entered[1], c.next);
-        EXPECT_EQ(choice, c.accepted[0] - '0');
+        expect_accepted(c.screen, c.accepted, c.next);
         EXPECT_EQ(answer, c.section != nullptr ? c.section : c.accepted);
         if (c.flag != nullptr) {
             EXPECT_EQ(visit.*c.flag, 1);
@@ -566,4 +540,4 @@ TEST_F(SectionMenusTest, RefusedAnswersAskAgainSilentlyAndAnAcceptedOneLeadsOn) 
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

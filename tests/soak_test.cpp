@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_walks.h"
 #include "program_fixture.h"
 #include "screens/menu.h"
 
@@ -32,7 +33,7 @@
 #define NORVALIX_SOAK_UNDER_ASAN 0
 #endif
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 using S = ScreenId;
@@ -40,65 +41,18 @@ using S = ScreenId;
 struct Walk {
     const char* name;
     ScreenId from;     // the screen the walk is started at
-    std::string keys;  // the choice typed there
+    std::string keys;  // the choice typed there, and ENTER
     ScreenId ends_at;  // the menu whose prompt it ends at
     bool viewer;       // an interactive viewer on the way, answered with 0
 };
 
-// In the order a user might take them: each walk starts where one before it ended.
+// Start-up, then every menu walk.
 const std::vector<Walk>& walks() {
     static const std::vector<Walk> all = [] {
-        std::vector<Walk> w = {
-            {"start-up", S::start_up, "\r", S::main_menu, false},
-            {"main 6", S::main_menu, "6", S::notes_menu, false},
-        };
-        for (char c : std::string("1235"))
-            w.push_back({"notes file", S::notes_menu, {c}, S::notes_menu, true});
-        w.push_back({"notes 4", S::notes_menu, "4", S::expanding_menu, false});
-        for (char c : std::string("12345"))
-            w.push_back({"expanding file", S::expanding_menu, {c}, S::expanding_menu, true});
-        const std::vector<Walk> rest = {
-            {"expanding 6", S::expanding_menu, "6", S::main_menu, false},
-            {"main 1", S::main_menu, "1", S::insects_menu, false},
-            {"ID numbers", S::insects_menu, "1", S::insects_menu, false},
-            {"scientific names", S::insects_menu, "3", S::insects_menu, false},
-            {"common names", S::insects_menu, "4", S::insects_menu, false},
-            {"taxonomic index", S::insects_menu, "2", S::main_menu, false},
-            {"main 1 again", S::main_menu, "1", S::insects_menu, false},
-            {"insects 5", S::insects_menu, "5", S::main_menu, false},
-            {"main 2", S::main_menu, "2", S::environmental_impact_menu, false},
-            {"impact on materials", S::environmental_impact_menu, "1",
-             S::environmental_impact_menu, false},
-            {"impact on plants", S::environmental_impact_menu, "2", S::environmental_impact_menu,
-             false},
-            {"impact on animals", S::environmental_impact_menu, "3",
-             S::environmental_impact_menu, false},
-            {"impact 4", S::environmental_impact_menu, "4", S::main_menu, false},
-            {"main 3", S::main_menu, "3", S::plants_menu, false},
-            {"plants alphabetical", S::plants_menu, "1", S::plants_menu, false},
-            {"botanical groups", S::plants_menu, "2", S::plants_menu, false},
-            {"agricultural groups", S::plants_menu, "3", S::plants_menu, false},
-            {"plants 4", S::plants_menu, "4", S::main_menu, false},
-            {"animals", S::main_menu, "4", S::main_menu, false},
-            {"main 5", S::main_menu, "5", S::biological_controls_menu, false},
-            {"controls 1", S::biological_controls_menu, "1", S::pathogens_menu, false},
-        };
-        w.insert(w.end(), rest.begin(), rest.end());
-        for (char c : std::string("12345"))
-            w.push_back({"pathogens section", S::pathogens_menu, {c}, S::pathogens_menu, false});
-        const std::vector<Walk> last = {
-            {"pathogens 6", S::pathogens_menu, "6", S::biological_controls_menu, false},
-            {"parasites and predators", S::biological_controls_menu, "2",
-             S::biological_controls_menu, true},
-            {"vertebrates", S::biological_controls_menu, "3", S::biological_controls_menu, false},
-            {"controls 4", S::biological_controls_menu, "4", S::commercial_menu, false},
-            {"organisms", S::commercial_menu, "1", S::commercial_menu, false},
-            {"suppliers", S::commercial_menu, "2", S::commercial_menu, false},
-            {"commercial notes", S::commercial_menu, "3", S::commercial_menu, true},
-            {"commercial 4", S::commercial_menu, "4", S::biological_controls_menu, false},
-            {"controls 5", S::biological_controls_menu, "5", S::main_menu, false},
-        };
-        w.insert(w.end(), last.begin(), last.end());
+        std::vector<Walk> w = {{"start-up", S::start_up, "\r", S::main_menu, false}};
+        for (const MenuWalk& m : menu_walks()) {
+            w.push_back({m.name, m.menu, m.keys, m.ends_at(), m.through_interactive_viewer()});
+        }
         return w;
     }();
     return all;
@@ -175,7 +129,7 @@ protected:
         entered.clear();
         backend.forget_presented();  // the record of images would grow without end
         backend.clear_schedule();
-        type_soon("\x1b" + w.keys + (w.keys == "\r" ? "" : "\r"));
+        type_soon("\x1b" + w.keys);
         if (w.viewer) backend.type_at(backend.elapsed() + 2 * second, "\x1b" "0\r");
         return run(w.from);
     }
@@ -234,7 +188,7 @@ TEST_F(SoakTest, EveryWalkAgainAndAgainEndsWhereItShouldWithFlatStackAndMemory) 
             }
         }
         // Main menu 7 ends the program as at the first time.
-        const RunEnd end = walk({"main 7", S::main_menu, "7", S::main_menu, false});
+        const RunEnd end = walk({"main 7", S::main_menu, "7\r", S::main_menu, false});
         screens += entered.size();
         ASSERT_TRUE(end.ended);
         ASSERT_EQ(end.status, exit_status::normal);
@@ -270,4 +224,4 @@ TEST_F(SoakTest, EveryWalkAgainAndAgainEndsWhereItShouldWithFlatStackAndMemory) 
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

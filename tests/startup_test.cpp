@@ -1,7 +1,7 @@
 // Start-up: the splash screen, its four-second wait and the intro screen.
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 class StartUpTest : public ProgramTest {};
@@ -142,4 +142,4 @@ TEST_F(StartUpTest, CtrlBreakDuringTheSplashEndsBeforeTheIntro) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test

@@ -3,7 +3,7 @@
 
 #include "program_fixture.h"
 
-namespace norvalix::testing {
+namespace norvalix::test {
 namespace {
 
 class TopMenusTest : public ProgramTest {};
@@ -74,32 +74,8 @@ TEST_F(TopMenusTest, RefusedAnswersAskAgainAndChangeNothingAboveRow25) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(screen_name(c.screen));
-        entered.clear();
-        std::int64_t at = backend.elapsed() + second;
-        for (const std::string& answer_text : c.refused) {
-            backend.type_at(at, answer_text + "\r");
-            at += second;
-        }
-        const std::size_t first_image = backend.presented().size();
-        run(c.screen);  // stops at the prompt once the refused answers are used up
-        const std::vector<std::string> now = rows();
-        EXPECT_EQ(entered, std::vector<ScreenId>{c.screen});
-        EXPECT_EQ(now[24], "ENTER choice (number):");
-        EXPECT_EQ(answer, c.refused.back());
-        // Every image shown once the menu stood, while the answers were typed and refused,
-        // has the same rows 1 to 24.
-        const auto& images = backend.presented();
-        for (std::size_t i = first_image == 0 ? 0 : first_image - 1; i < images.size(); ++i) {
-            const auto shown = screen_text(images[i]);
-            if (shown[0] != now[0]) continue;  // the screen before the menu was drawn
-            EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 24, now.begin())) << i;
-        }
-        type_soon(c.accepted + "\r");
-        entered.clear();
-        run(c.screen);
-        ASSERT_GE(entered.size(), 2U);
-        EXPECT_EQ(entered[1], c.next);
-        EXPECT_EQ(choice, c.accepted[0] - '0');
+        expect_refused(c.screen, c.refused);
+        expect_accepted(c.screen, c.accepted, c.next);
     }
 }
 
@@ -182,4 +158,4 @@ TEST_F(TopMenusTest, CtrlBreakAtThePromptEndsWithBreak) {
 }
 
 }  // namespace
-}  // namespace norvalix::testing
+}  // namespace norvalix::test
