@@ -1,9 +1,11 @@
 // The entry point: reads the command line, takes over the terminal and runs the screens from
 // start-up until the program ends, then gives the terminal back in one place whatever the
 // way out.
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,15 +13,20 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/folders.h"
 #include "check/data_check.h"
 #include "console/console.h"
+#include "console/recording.h"
+#include "console/recording_backend.h"
 #include "console/terminal_backend.h"
 #include "console/text_file.h"
 #include "program/screen_table.h"
 #include "screens/pace.h"
 #include "screens/state.h"
+#include "work_search/catalogued_files.h"
+#include "work_search/work_search.h"
 
 // The installed data directory (the one that holds qavlin/), set by the build.
 #ifndef NORVALIX_DEFAULT_DATA_DIR
@@ -30,6 +37,8 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: norvalix [--data-dir DIR] [--printer PATH] [--pause SECONDS | --step]\n"
+    "                [--record FILE]\n"
+    "       norvalix --search WORDS... [--data-dir DIR]\n"
     "       norvalix --check [DIR]\n"
     "       norvalix --help | --version | -V\n"
     "\n"
@@ -43,6 +52,12 @@ constexpr std::string_view usage =
     "  --pause SECONDS  make every automated pause of a tour last SECONDS (1 to 59)\n"
     "                   instead of 5, e.g. --pause 20 to read each page at leisure\n"
     "  --step           make every automated pause wait for ENTER instead\n"
+    "  --record FILE    record the session into FILE for replay (asciicast v2),\n"
+    "                   e.g. --record tour.cast, then: asciinema play tour.cast\n"
+    "  --search WORDS...  print every line of the work that holds all the words,\n"
+    "                   whatever their case, as path:line: text, and below it the\n"
+    "                   menus that lead to it; no terminal needed. Example:\n"
+    "                   norvalix --search black cutworm; exit 0 when found, else 1\n"
     "  --check [DIR]    check the data tree in DIR (default: the data directory\n"
     "                   chosen as above) without a terminal; report each problem\n"
     "                   as file:line: message; exit 0 when it is sound, else 1\n"
@@ -66,6 +81,9 @@ struct Options {
     bool check = false;     // --check: check the data tree and exit
     std::string check_dir;  // its optional DIR
     norvalix::Pace pace;    // --pause SECONDS, --step
+    std::string record;     // --record FILE
+    bool search = false;    // --search WORDS...
+    std::vector<std::string> words;
 };
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -117,6 +135,15 @@ Options parse(int argc, char** argv) {
             options.pace.seconds = pause_seconds(seconds);
         } else if (arg == "--step") {
             options.pace.step = true;
+        } else if (arg == "--record") {
+            value(options.record);
+            if (options.record.empty()) refuse("--record needs a file name");
+        } else if (arg == "--search") {
+            // The words run up to the next option.
+            options.search = true;
+            while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+                options.words.emplace_back(argv[++i]);
+            }
         } else if (arg == "--printer") {
             value(options.printer);
         } else if (arg.starts_with("--printer=")) {
@@ -155,6 +182,28 @@ std::string data_tree_dir(const std::string& given) {
     std::exit(norvalix::exit_status::cannot_start);
 }
 
+// --search: the lines of the whole work that hold all the words, on standard output.
+int search(const Options& options) {
+    using namespace norvalix;
+    if (options.words.empty()) refuse("--search needs at least one word");
+    for (const std::string& word : options.words) {
+        if (word.empty()) refuse("--search takes no empty word");
+    }
+    std::setlocale(LC_ALL, "");
+    const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    std::vector<std::string> words;
+    for (const std::string& word : options.words) {
+        words.push_back(utf8 ? work_search::cp437_from_utf8(word) : word);
+    }
+    const std::string dir = data_tree_dir(options.data_dir);
+    static char output_buffer[1 << 16];
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    const std::vector<work_search::FileToSearch> files = work_search::catalogued_files();
+    const work_search::WorkSearchResult result = work_search::search_work(
+        dir, files, work_search::Words(words), stdout, stderr, utf8);
+    return work_search::exit_status_of(result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +214,7 @@ int main(int argc, char** argv) {
             data_tree_dir(!options.check_dir.empty() ? options.check_dir : options.data_dir),
             std::cout);
     }
+    if (options.search) return search(options);
     const std::string data_dir = data_tree_dir(options.data_dir);
     if (data_dir != "." && ::chdir(data_dir.c_str()) != 0) {
         refuse("cannot change to '" + data_dir + "': " + std::strerror(errno));
@@ -178,11 +228,29 @@ int main(int argc, char** argv) {
         return exit_status::cannot_start;
     }
 
+    if (!options.record.empty()) {
+        if (const auto why = start_recording(options.record)) {
+            refuse("cannot record into '" + options.record + "': " + *why);
+        }
+    }
+    // The recording is closed on every way out of main, whatever ends the run.
+    struct RecordingEnd {
+        const std::string& file;
+        ~RecordingEnd() {
+            if (const auto why = stop_recording()) {
+                std::fprintf(stderr, "norvalix: the recording '%s' stopped early: %s\n",
+                             file.c_str(), why->c_str());
+            }
+        }
+    } recording_end{options.record};
+
     int status = exit_status::failed;
     std::string message;
     try {
         TerminalBackend terminal(options.printer);
-        attach_backend(terminal);
+        RecordingBackend recorded(terminal);
+        if (options.record.empty()) attach_backend(terminal);
+        else attach_backend(recorded);
         reset_program_state();
         pace = options.pace;
         try {
@@ -195,6 +263,7 @@ int main(int argc, char** argv) {
         } catch (const std::exception& failure) {
             message = std::string("norvalix: ") + failure.what();
         }
+        if (!options.record.empty()) recorded.record_final(screen_image());
         terminal.shut_down(screen_image(), message);
     } catch (const std::exception& failure) {  // the terminal could not be taken over
         std::fprintf(stderr, "norvalix: %s\n", failure.what());

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/headless_backend.h"
 #include "console/recording.h"
+#include "console/recording_backend.h"
 
 namespace norvalix {
 namespace {
@@ -136,6 +138,46 @@ TEST_F(RecordingFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsRecorded
         ASSERT_TRUE(opened.has_value());  // the header cannot be written
         EXPECT_FALSE(opened->empty());
     }
+}
+
+}  // namespace
+}  // namespace norvalix
+
+namespace norvalix {
+namespace {
+
+TEST_F(RecordingFileTest, TheRecordingBackendPassesEverythingOnAndRecordsEachChange) {
+    const std::filesystem::path file = dir_ / "frames.cast";
+    ASSERT_EQ(start_recording(file.string()), std::nullopt);
+    HeadlessBackend beneath;
+    RecordingBackend recording(beneath);
+    ScreenImage image;
+    for (ScreenRow& row : image.cells) row.fill(' ');
+    image.cells[0][0] = 201;  // a double corner
+    image.cells[24][79] = 'X';
+    recording.present(image);
+    recording.present(image);  // unchanged: nothing to record
+    image.cursor_row = 25;
+    image.cursor_column = 80;
+    image.cursor_visible = true;
+    recording.present(image);
+    recording.bell();
+    recording.record_final(image);  // recorded, not presented: the cursor goes
+    EXPECT_EQ(beneath.presented().size(), 2U);
+    EXPECT_EQ(beneath.bells(), 1);
+    const std::vector<std::string> seen = lines(file);
+    ASSERT_EQ(seen.size(), 5U);  // the header, two frames, the bell, the final screen
+    EXPECT_NE(seen[1].find("\\u001b[1;1H╔"), std::string::npos) << seen[1];
+    EXPECT_NE(seen[1].find("\\u001b[25;80HX"), std::string::npos) << seen[1];
+    EXPECT_TRUE(seen[2].ends_with("\"\\u001b[25;80H\\u001b[?25h\"]")) << seen[2];
+    EXPECT_TRUE(seen[3].ends_with("\"\\u0007\"]")) << seen[3];
+    EXPECT_TRUE(seen[4].ends_with("\"\\u001b[?25l\"]")) << seen[4];
+    // Only changed cells are written again.
+    image.cells[12][40] = 'y';
+    EXPECT_EQ(frame_output(image, image), "");
+    ScreenImage before = image;
+    image.cells[12][41] = 'z';
+    EXPECT_EQ(frame_output(before, image), "\x1b[13;42Hz\x1b[25;80H");
 }
 
 }  // namespace
