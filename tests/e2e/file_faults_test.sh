@@ -68,17 +68,6 @@ start_with_fault() {
         "export NORVALIX_FAULT_AFTER_BYTES=$(printf '%q' "$4")"
 }
 
-open_notes_file() {
-    e2e_wait_for "Press ENTER to continue:" "the intro prompt"
-    e2e_enter
-    e2e_wait_for_screen "$E2E_DIR/expected/main_menu.txt" "the main menu"
-    e2e_type 6
-    e2e_enter
-    e2e_wait_for "NOTES ABOUT NORVALIX" "the Notes menu"
-    e2e_type 2
-    e2e_enter
-}
-
 page1=$E2E_SCRATCH/page1.txt
 headless_screen "$page1" - none - 0 "${keys[@]}" || e2e_fail "the headless run of Notes 2 failed"
 grep -q "ENTER (0) to return, or Press ENTER for more:" "$page1" ||
@@ -112,7 +101,7 @@ for entry in "${cases[@]}"; do
     expect_one_fault "$E2E_SCRATCH/$name.headless.log" "$what (headless)"
 
     start_with_fault "$name" "$call" "$err" "$after"
-    open_notes_file
+    e2e_open_notes_file
     case $outcome in
     prompt)
         [ "$headless_status" = 0 ] || e2e_fail "$what: the headless run ended ($headless_status)"
@@ -176,7 +165,7 @@ intro=$E2E_DATA/qavlin/notes/intro
 mv "$intro" "$E2E_SCRATCH/intro.saved"
 mkdir "$intro"
 e2e_start directory
-open_notes_file
+e2e_open_notes_file
 prompt_screen=$E2E_SCRATCH/directory_prompt.txt
 echo "$disk_prompt" >"$prompt_screen"
 e2e_wait_for_screen "$prompt_screen" "the disk prompt for a directory in place of the file"

@@ -66,14 +66,7 @@ expected=$E2E_SCRATCH/expected.txt
 
 e2e_start hostile
 title_before=$(e2e_tmux display-message -p -t hostile '#{pane_title}')
-e2e_wait_for "Press ENTER to continue:" "the intro prompt"
-e2e_enter
-e2e_wait_for_screen "$E2E_DIR/expected/main_menu.txt" "the main menu"
-e2e_type 6
-e2e_enter
-e2e_wait_for "NOTES ABOUT NORVALIX" "the Notes menu"
-e2e_type 2
-e2e_enter
+e2e_open_notes_file
 e2e_wait_for_screen "$expected" "the hostile entry as the Console draws it"
 e2e_pass "Notes 2: the terminal shows exactly the grid the Console computes"
 

@@ -259,3 +259,16 @@ e2e_start_wrapped() {
     done
     E2E_PID=$(cat "$E2E_RUN/pid")
 }
+
+# e2e_open_notes_file: from the intro prompt to the second file of the Notes menu: ENTER,
+# main menu 6, Notes 2.
+e2e_open_notes_file() {
+    e2e_wait_for "Press ENTER to continue:" "the intro prompt"
+    e2e_enter
+    e2e_wait_for_screen "$E2E_DIR/expected/main_menu.txt" "the main menu"
+    e2e_type 6
+    e2e_enter
+    e2e_wait_for "NOTES ABOUT NORVALIX" "the Notes menu"
+    e2e_type 2
+    e2e_enter
+}

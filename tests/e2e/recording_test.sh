@@ -22,14 +22,7 @@ start_recording() {
 }
 
 walk() {
-    e2e_wait_for "Press ENTER to continue:" "the intro prompt"
-    e2e_enter
-    e2e_wait_for_screen "$E2E_DIR/expected/main_menu.txt" "the main menu"
-    e2e_type 6
-    e2e_enter
-    e2e_wait_for "NOTES ABOUT NORVALIX" "the Notes menu"
-    e2e_type 2
-    e2e_enter
+    e2e_open_notes_file
     e2e_wait_for "ENTER (0) to return, or Press ENTER for more:" "the first page of the introduction"
     e2e_type 0
     e2e_enter
