@@ -9,6 +9,11 @@ namespace norvalix {
 /// An ID number: two digits, a point, two digits, a point and three digits ("57.41.001").
 inline constexpr std::size_t id_length = 9;
 
+/// Where the header text of a commercial entry begins: the position (1 on) after "#", the
+/// entry number and blanks, in a supplier entry and in an organism entry.
+inline constexpr std::size_t supplier_header_text_position = 6;
+inline constexpr std::size_t organism_header_text_position = 7;
+
 /// How a screen reads a file: plain text, a list, numbered sections, ID-number entries or
 /// commercial entries, each in the variants that the screens tell apart.
 enum class Format : std::uint8_t {

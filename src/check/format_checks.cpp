@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "console/console.h"
 #include "catalogue/heading_codes.h"
+#include "console/console.h"
 #include "viewer/search_rules.h"
 
 namespace norvalix::checking {
@@ -203,7 +203,7 @@ void check_section_list(FileChecker& check) {
         if (line.empty()) continue;  // passed over, never shown
         check.shown(i, line, "line");
         const double value = numeric_value(line);
-        if (value > 0 && has_numbered_form(line)) {
+        if (search::begins_next_entry(line) && has_numbered_form(line)) {
             if (last_index > 0 && value <= last) {
                 check.problem(i, "section " + number_text(value) +
                                      " out of ascending order, after section " +
@@ -262,7 +262,7 @@ void check_id_entries(const FileFacts& spec, FileChecker& check) {
         }
         if (line.empty()) continue;
         const double value = numeric_value(line);
-        if (value > 0) {
+        if (search::begins_next_entry(line)) {
             if (line.size() >= id_length && is_id_number(line.substr(0, id_length))) {
                 const std::string_view id = std::string_view(line).substr(0, id_length);
                 check.shown(i, line, "ID line");
@@ -391,7 +391,9 @@ bool is_bc_like(std::string_view line) {
 
 void check_commercial_entries(const FileFacts& spec, FileChecker& check,
                               const DataFile* references) {
-    const std::size_t text_position = spec.format == Format::supplier_entries ? 6 : 7;
+    const std::size_t text_position = spec.format == Format::supplier_entries
+                                          ? supplier_header_text_position
+                                          : organism_header_text_position;
     const bool has_tour_entry = !spec.wanted.empty();
     const double tour_entry = has_tour_entry ? numeric_value(spec.wanted) : 0;
     const auto& lines = check.lines();

@@ -9,13 +9,13 @@
 
 #include <string>
 
+#include "catalogue/data_files.h"
+#include "catalogue/folders.h"
+#include "catalogue/heading_codes.h"
 #include "console/console.h"
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
-#include "catalogue/data_files.h"
-#include "catalogue/folders.h"
-#include "catalogue/heading_codes.h"
 #include "viewer/list_pages.h"
 #include "viewer/search_rules.h"
 
@@ -110,8 +110,13 @@ ScreenId commercial_entry_display() {
     open_for_reading(2, second_file);
     find_entry();
     clear_window();
-    if (supplier) print_text(upper_case(std::string(from_position(current_line, 6))));
-    else print_text(from_position(current_line, 7));
+    // The header text: a supplier's name in capitals, an organism's as stored.
+    if (supplier) {
+        const std::string_view name = from_position(current_line, supplier_header_text_position);
+        print_text(upper_case(std::string(name)));
+    } else {
+        print_text(from_position(current_line, organism_header_text_position));
+    }
     read_file_line(1);  // a line not shown
     set_text_window(4, 22);
     for (;;) {
@@ -131,7 +136,8 @@ ScreenId commercial_entry_display() {
     reset_text_window();
     automated_step(NoticeForm::cursor_to_row_25);
     if (supplier && visit.suppliers == Visit::on_the_way_back) return ScreenId::commercial_menu;
-    if (!supplier && visit.organisms_tour == TourState::organism_entry_shown) return ScreenId::commercial_organisms_menu;
+    if (!supplier && visit.organisms_tour == TourState::organism_entry_shown)
+        return ScreenId::commercial_organisms_menu;
     if (supplier) {
         visit.organisms_tour = TourState::organism_entry_shown;
         choose_tour_entry(organism_entries);

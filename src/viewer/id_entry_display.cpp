@@ -4,12 +4,12 @@
 // The entry is found by the first 9 characters of the answer and shown 18 lines to a page.
 #include "viewer/id_entry_display.h"
 
+#include "catalogue/data_files.h"
+#include "catalogue/heading_codes.h"
 #include "console/console.h"
 #include "console/text_file.h"
 #include "screens/menu.h"
 #include "screens/state.h"
-#include "catalogue/data_files.h"
-#include "catalogue/heading_codes.h"
 #include "viewer/list_pages.h"
 #include "viewer/search_rules.h"
 
