@@ -182,7 +182,11 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     last_image_ = final_image;
     draw(false);
     shut_down_ = true;
-    if (!t.alternate_screen && LINES >= screen_rows && COLS >= screen_columns) {
+    if (!t.alternate_screen && LINES == screen_rows && COLS >= screen_columns) {
+        // The grid fills the terminal: it moves up a row to make room for the shell's prompt
+        // below it (curses blanks the bottom row on leaving, which is then that empty row).
+        scrollok(stdscr, TRUE);
+        wscrl(stdscr, 1);
         move(screen_rows - 1, 0);
         refresh();
     }
@@ -191,7 +195,6 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     terminal::restore_saved_modes();
     terminal::disarm_restore();
     terminal::uninstall_signal_handlers();
-    const int lines = LINES;
     delscreen(t.screen);
     t.screen = nullptr;
     t.printer.close();
@@ -200,9 +203,6 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
         std::string text(terminal::max_screen_text, '\0');
         text.resize(terminal::render_screen_text(last, t.utf8, text.data()));
         write_text(stdout, text);
-    } else if (lines <= screen_rows) {
-        // The cursor stands on the last row of the grid: the shell's prompt goes below it.
-        write_text(t.output, "\r\n");
     }
     if (t.own_output) std::fclose(t.output);
     t.output = nullptr;

@@ -45,6 +45,10 @@ cases=(
     "SEGV 139 pause"
     "ABRT 134 pause"
 )
+# Every other signal whose default action ends the process: 128 + its number.
+for signal in USR1 USR2 ALRM XCPU XFSZ TRAP VTALRM PROF SYS BUS FPE ILL; do
+    cases+=("$signal $((128 + $(kill -l "$signal"))) pause")
+done
 for entry in "${cases[@]}"; do
     read -r signal status where <<<"$entry"
     start_noting_pid "sig_${signal}_$where"

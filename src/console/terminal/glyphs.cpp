@@ -89,6 +89,17 @@ const std::array<char, 256> ascii_substitutes = make_ascii_substitutes();
 // The line-drawing character of a shape, when the terminal has one that keeps the shape apart
 // from its neighbours; 0 otherwise (the ASCII stand-in is drawn then). Double lines have no
 // line-drawing form of their own, so they always take theirs from ASCII.
+// Whether the terminal's description lists the line-drawing character `name` (its acsc
+// string pairs each name with what the terminal sends for it).
+bool in_line_drawing_set(char name) {
+    const char* pairs = tigetstr("acsc");
+    if (pairs == nullptr || pairs == reinterpret_cast<char*>(-1)) return false;
+    for (; pairs[0] != '\0' && pairs[1] != '\0'; pairs += 2) {
+        if (pairs[0] == name) return true;
+    }
+    return false;
+}
+
 chtype acs_for_shape(Shape shape) {
     chtype acs = 0;
     switch (shape) {
@@ -109,11 +120,16 @@ chtype acs_for_shape(Shape shape) {
         case Shape::medium_shade: acs = ACS_CKBOARD; break;
         case Shape::dark_shade: case Shape::block: acs = ACS_BLOCK; break;
     }
-    // Without the alternate set curses hands out look-alikes ('#' for a board and a block
-    // alike), which would merge the shades; the ASCII stand-ins keep them apart.
+    // Where the terminal's line-drawing set lacks a shade, curses hands out a look-alike ('#'
+    // for a board and a block alike), which would merge the shades; the ASCII stand-ins keep
+    // them apart.
     const bool shade = shape == Shape::light_shade || shape == Shape::medium_shade ||
                        shape == Shape::dark_shade || shape == Shape::block;
-    if (shade && (acs & A_ALTCHARSET) == 0) return 0;
+    if (shade && !in_line_drawing_set(shape == Shape::light_shade    ? 'h'
+                                      : shape == Shape::medium_shade ? 'a'
+                                                                     : '0')) {
+        return 0;
+    }
     return acs;
 }
 

@@ -13,12 +13,11 @@ namespace norvalix::terminal {
 std::string why_terminal_unusable(int fd) {
     const char* term = std::getenv("TERM");
     const std::string name = term != nullptr ? term : "";
-    const std::string advice = "; run it in a terminal such as xterm-256color, screen-256color, "
-                               "linux or vt100";
+    const std::string advice = "; try TERM=xterm";
     if (name.empty()) return "TERM is not set" + advice;
     int result = 0;
     if (setupterm(name.c_str(), fd, &result) != OK) {
-        return "the terminal type \"" + name + "\" is unknown" + advice;
+        return "TERM=" + name + " is not a known terminal type" + advice;
     }
     const char* address = tigetstr("cup");
     const bool can_address = address != nullptr && address != reinterpret_cast<char*>(-1) &&
@@ -26,7 +25,7 @@ std::string why_terminal_unusable(int fd) {
     const bool generic = tigetflag("gn") > 0 || tigetflag("hc") > 0;
     del_curterm(cur_term);
     if (generic || !can_address) {
-        return "the terminal type \"" + name + "\" cannot place the cursor" + advice;
+        return "TERM=" + name + " cannot place the cursor" + advice;
     }
     return {};
 }
