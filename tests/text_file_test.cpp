@@ -140,6 +140,45 @@ TEST_F(TextFileTest, LinesEndAtACarriageReturnThatDoesNotFollowALineFeed) {
     }
 }
 
+TEST_F(TextFileTest, ASearchOverBlocksFindsTheLinesThatHoldTheKey) {
+    const std::string before_boundary(block - 4, 'b');
+    struct SearchCase {
+        const char* name;
+        std::string bytes;
+        std::string key;
+        std::vector<std::string> found;
+    };
+    const std::vector<SearchCase> cases = {
+        {"at a line's start and inside one", "57.41.001 x\r\nzz 57.41.001\r\n", "57.41.001",
+         {"57.41.001 x", "zz 57.41.001"}},
+        {"nowhere", "a\r\nb\r\n", "key", {}},
+        {"a carriage return after a line feed stays in the line", "a\n\rkey\r\nb", "key",
+         {"a\n\rkey"}},
+        {"CR LF pairs end empty lines", "\r\n\r\nkey\r\n", "key", {"key"}},
+        {"split by a NUL in the bytes", "x\r\nke\0y\r\n"s, "key", {"key"}},
+        {"across two lines is in neither", "ke\r\ny\r\n", "key", {}},
+        {"after a Ctrl-Z is never read", "a\r\n\x1a" "key\r\n", "key", {}},
+        {"across the edge of a block", before_boundary + "\r\nxxkey\r\n", "key", {"xxkey"}},
+        {"every line holds the empty key", "a\r\nb", "", {"a", "b"}},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        open_for_reading(1, write("search.txt", c.bytes));
+        std::vector<std::string> found;
+        while (const auto line = read_to_line_holding(1, c.key)) found.emplace_back(*line);
+        expect_lines(found, c.found);
+        EXPECT_TRUE(at_end_of_file(1));
+        close_all_files();
+    }
+}
+
+TEST_F(TextFileTest, ASearchOverBlocksLeavesTheReadPositionAfterTheLineFound) {
+    open_for_reading(1, write("a.txt", "one\r\ntwo key\r\nthree\r\n"));
+    EXPECT_EQ(read_to_line_holding(1, "key"), "two key");
+    EXPECT_EQ(read_file_line(1), "three");
+}
+
 TEST_F(TextFileTest, AtEndOfFileDoesNotMoveTheReadPosition) {
     open_for_reading(1, write("a.txt", "abc\r\ndef\r\n"));
     EXPECT_FALSE(at_end_of_file(1));

@@ -151,6 +151,99 @@ int read_line(Slot& slot) {
     return 0;
 }
 
+// ---- Searching over whole blocks ----
+//
+// `bytes` below begin where a line begins (nothing of it read yet) and hold no NUL and no
+// Ctrl-Z, so that the line rule comes down to the bytes before each carriage return.
+
+// Whether the carriage return at `cr` ends a line. In a run of CR LF pairs every carriage
+// return shares the fate of the run's first: a line that ends there skips the line feed, and
+// the next carriage return ends an empty line; one that stays in the line keeps the line feed
+// in it too, and so the next. The first ends its line unless a line feed of the text is
+// right before it.
+bool ends_a_line(std::string_view bytes, std::size_t cr) {
+    while (cr >= 2 && bytes[cr - 1] == line_rule::line_feed &&
+           bytes[cr - 2] == line_rule::carriage_return) {
+        cr -= 2;
+    }
+    return cr == 0 || bytes[cr - 1] != line_rule::line_feed;
+}
+
+std::size_t last_byte_before(std::string_view bytes, std::size_t end, char byte) {
+    const void* found = ::memrchr(bytes.data(), byte, end);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                 : std::string_view::npos;
+}
+
+// Where the line that holds byte `at` begins: after the last line end before it.
+std::size_t start_of_line_at(std::string_view bytes, std::size_t at) {
+    for (std::size_t end = at;;) {
+        const std::size_t cr = last_byte_before(bytes, end, line_rule::carriage_return);
+        if (cr == std::string_view::npos) return 0;
+        if (ends_a_line(bytes, cr)) {
+            const bool skips = cr + 1 < bytes.size() && bytes[cr + 1] == line_rule::line_feed;
+            return cr + 1 + (skips ? 1 : 0);
+        }
+        end = cr;
+    }
+}
+
+// Where the last line that ends inside the bytes, with the line feed it may skip, ends; 0 when
+// none does. A carriage return on the last byte is left: the next block decides its line feed.
+std::size_t end_of_last_whole_line(std::string_view bytes) {
+    for (std::size_t end = bytes.size() - 1;;) {
+        const std::size_t cr = last_byte_before(bytes, end, line_rule::carriage_return);
+        if (cr == std::string_view::npos) return 0;
+        if (ends_a_line(bytes, cr)) {
+            return cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
+        }
+        end = cr;
+    }
+}
+
+bool holds(std::string_view line, std::string_view key) {
+    return line.find(key) != std::string_view::npos;
+}
+
+// Reads on to the next line that holds `key`: 0 with the line shown, or an error number; `found`
+// says whether there was one. Lines read line by line and lines passed over in the block are
+// the same lines: the search only skips bytes in which the key does not stand.
+int read_to_line_holding(Slot& slot, std::string_view key, bool& found) {
+    found = false;
+    for (;;) {
+        detail::quick_break_check();
+        if (int failed = fill(slot)) return failed;
+        if (!slot.line_resumes && slot.position < slot.filled) {
+            std::string_view rest = rest_of_block(slot);
+            for (const char stop : {line_rule::ctrl_z, '\0'}) {
+                if (const void* at = std::memchr(rest.data(), stop, rest.size())) {
+                    rest = rest.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) -
+                                                                   rest.data()));
+                }
+            }
+            // Every line holds the empty key.
+            const void* hit = key.empty() ? rest.data()
+                                          : ::memmem(rest.data(), rest.size(), key.data(), key.size());
+            const std::size_t skip =
+                hit != nullptr
+                    ? start_of_line_at(rest, static_cast<std::size_t>(
+                                                 static_cast<const char*>(hit) - rest.data()))
+                : rest.size() > 1 ? end_of_last_whole_line(rest)
+                                  : 0;
+            slot.position += skip;
+            if (skip > 0) continue;  // whole lines without the key passed over
+        }
+        // The line where the key stands, or one that the block does not hold whole: read as
+        // every line is read.
+        if (nothing_left(slot) && !slot.line_resumes) return 0;
+        if (int failed = read_line(slot)) return failed;
+        if (holds(slot.shown, key)) {
+            found = true;
+            return 0;
+        }
+    }
+}
+
 void close_slot(Slot& slot) {
     if (slot.fd >= 0) ::close(slot.fd);
     slot.fd = -1;
@@ -255,6 +348,18 @@ std::string_view read_file_line(int number) {
         if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
         return read_line(*slot);
     });
+    return slot->shown;
+}
+
+std::optional<std::string_view> read_to_line_holding(int number, std::string_view key) {
+    Slot* slot = nullptr;
+    bool found = false;
+    detail::perform([&] {
+        slot = slot_for(number);
+        if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
+        return read_to_line_holding(*slot, key, found);
+    });
+    if (!found) return std::nullopt;
     return slot->shown;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,14 @@ void open_for_reading(int slot, std::string_view path);
 /// operation on that slot (a read or an end-of-file test); copy it to keep it. Raises error
 /// 62 when nothing is left.
 std::string_view read_file_line(int slot);
+
+/// Reads on in `slot` to the next line that holds `key` and returns it, or nothing when the
+/// readable part of the file ends first: the same line, and the same read position after it,
+/// as reading line by line and testing each line would give, but the bytes between are
+/// searched for the key in whole blocks, and lines where it does not stand are never put
+/// together. A search for a line that must hold a key (an ID number at its start, say) asks
+/// for the lines with the key and tests those alone. The break check runs at every block.
+std::optional<std::string_view> read_to_line_holding(int slot, std::string_view key);
 
 /// True when nothing is left to read or the next byte is a Ctrl-Z.
 bool at_end_of_file(int slot);

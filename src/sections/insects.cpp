@@ -58,8 +58,10 @@ void family_search() {
     open_for_reading(1, current_file);
     title_line = read_file_line(1);
     read_file_line(1);  // a line not shown
-    const auto found = search::first_match(
-        lines_of_file(1), search::matcher<search::is_family_line>(wanted(DataFileId::family_list)));
+    const std::string family_id(wanted(DataFileId::family_list));
+    // A family line ends in its ID number, so only lines that hold the number are tested.
+    const auto found = search::first_match(lines_of_file_holding(1, family_id),
+                                           search::matcher<search::is_family_line>(family_id));
     if (!found) {
         close_all_files();
         end_program(exit_status::failed);  // silently, the family list still shown

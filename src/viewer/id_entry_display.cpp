@@ -5,6 +5,7 @@
 #include "viewer/id_entry_display.h"
 
 #include "catalogue/data_files.h"
+#include "catalogue/formats.h"
 #include "catalogue/heading_codes.h"
 #include "console/console.h"
 #include "console/text_file.h"
@@ -20,8 +21,10 @@ ScreenId id_entry_display() {
     set_text_window(4, 22);
     open_for_reading(1, current_file);
     line_counter = 0;
-    const auto found = search::first_match(lines_of_file(1),
-                                            search::matcher<search::is_wanted_id_line>(answer));
+    // An ID line begins with the ID number, so only lines that hold the number are tested.
+    const auto found =
+        search::first_match(lines_of_file_holding(1, answer.substr(0, id_length)),
+                            search::matcher<search::is_wanted_id_line>(answer));
     if (!found) {
         close_all_files();
         end_program(exit_status::failed);  // the entry is missing: silently, as it stands

@@ -32,6 +32,13 @@ inline auto lines_of_file(int slot) {
     };
 }
 
+/// A line source over file `slot` that offers only the lines holding `key`, found over whole
+/// blocks: for a search whose rule holds only for lines with the key in them, it finds what
+/// `lines_of_file` would, without putting the other lines together.
+inline auto lines_of_file_holding(int slot, std::string key) {
+    return [slot, key = std::move(key)]() { return read_to_line_holding(slot, key); };
+}
+
 /// A line source over file `slot` that never runs out: past the end it raises error 62.
 inline auto lines_past_end_of_file(int slot) {
     return [slot]() -> std::optional<std::string_view> { return read_file_line(slot); };
