@@ -321,7 +321,7 @@ private:
             break;
         case Format::id_entries:
             take_entry_line(line, number, nearest_);
-            if (!line.empty() && numeric_value(line) > 0) nearest_ = {line, number};
+            if (search::begins_next_entry(line)) nearest_ = {line, number};
             break;
         case Format::supplier_entries:
         case Format::organism_entries:
@@ -344,7 +344,7 @@ private:
     // `nearest` is the nearest numbered line before this one.
     void take_entry_line(std::string_view line, std::uint64_t number,
                          const NearestNumbered& nearest) {
-        if (!line.empty() && numeric_value(line) > 0) {
+        if (search::begins_next_entry(line)) {
             if (is_id_line(line)) offer(line, number, "entry " + std::string(line));
             return;  // any other numbered line ends the entry and is not shown
         }
@@ -357,7 +357,8 @@ private:
     void take_commercial_line(const std::string& line, std::uint64_t number) {
         if (search::is_entry_header(line)) {
             const std::string_view after = std::string_view(line).substr(std::min<std::size_t>(
-                line.size(), supplier_ ? 5 : 6));
+                line.size(),
+                (supplier_ ? supplier_header_text_position : organism_header_text_position) - 1));
             header_ = supplier_ ? capitals(after) : std::string(after);
             place_ = "entry " + number_text(search::entry_number(line)) + ": " + header_;
             entry_line_ = number;
@@ -473,14 +474,14 @@ private:
             const std::uint64_t number = lines_before + 1;
             const std::string_view line = line_at(region, start);
             if (file_.format == Format::id_entries) {
-                const bool numbered = !line.empty() && numeric_value(line) > 0;
+                const bool numbered = search::begins_next_entry(line);
                 if (!numbered) {
                     // Most candidates fail the words: they need no look for their entry.
                     const std::optional<std::string_view> heading = entry_heading(line);
                     if (!words_.all_in(heading ? *heading : line)) continue;
                 }
                 take_entry_line(line, number, nearest_before(region, start, number));
-                if (!line.empty() && numeric_value(line) > 0) {
+                if (search::begins_next_entry(line)) {
                     region_nearest_ = {std::string(line), number};
                     scanned_from_ = next_line_start(region, start + line.size());
                 }
@@ -514,7 +515,7 @@ private:
             at = previous_line_start(region, at);
             --number;
             const std::string_view line = line_at(region, at);
-            if (!line.empty() && numeric_value(line) > 0) {
+            if (search::begins_next_entry(line)) {
                 region_nearest_ = {std::string(line), number};
                 break;
             }
