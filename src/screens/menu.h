@@ -42,8 +42,13 @@ enum class NoticeForm : std::uint8_t {
     rows_24_25_window,  ///< a text window of rows 24 and 25, cursor to row 25, column 1
 };
 
+/// Discards every key typed so far, after taking in what waits to be read.
 void flush_keys();
+/// Waits until the clock's seconds have turned `seconds` times (the reader's pace may change
+/// the count or wait for ENTER instead); keys typed meanwhile stay queued.
 void pause(int seconds);
+/// Flushes keys when the menu asks for it, clears the whole screen (row 25 too), prints the
+/// rows from row 1 and the closing double rule; the text window is the whole screen after it.
 void draw_menu(const MenuDefinition& menu);
 
 /// Reads answers on row 25 until one is a digit from 1 to `highest`; stores each answer and
