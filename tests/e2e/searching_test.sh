@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Presenting during long work: in a tree whose family entry file holds millions of lines before
+# its first entry, the taxonomic tour's ID entry display prints "(Searching...please wait.)"
+# and searches the whole file without waiting anywhere. The notice must reach the terminal
+# while the search runs, not only once it is over; then the entry is shown.
+source "$(dirname "$0")/lib.sh" "$@" || exit 2
+
+notice="(Searching...please wait.)"
+entry="57.41.001  Agrotis ipsilon"
+tree=$E2E_SCRATCH/tree
+mkdir -p "$tree"
+cp -R "$E2E_DATA/qavlin" "$tree/"
+big=$tree/qavlin/ord57/5741
+# Five million body lines (about 200 MB) before the file as shipped, whose first entry the
+# tour asks for.
+{ yes $'  a body line of no entry, read through before the first entry\r' | head -n 5000000
+  cat "$E2E_DATA/qavlin/ord57/5741"; } >"$big.new" && mv "$big.new" "$big" ||
+    e2e_skip "no room for a file of 200 MB in the scratch directory"
+
+E2E_DATA=$tree
+e2e_start searching
+e2e_wait_for "Press ENTER to continue:" "the intro prompt"
+e2e_enter
+e2e_wait_for "7) Return to DOS." "the main menu"
+e2e_type 1
+e2e_enter
+e2e_wait_for "2) Taxonomic Index" "the insects menu"
+e2e_type 2
+e2e_enter
+E2E_TIMEOUT=120 E2E_POLL=0.01 e2e_wait_for "$notice" "the searching notice"
+screen=$(e2e_capture)
+case $screen in
+    *"$entry"*) e2e_fail "the notice came only with the entry found" ;;
+esac
+[ "$(printf '%s\n' "$screen" | head -n 1)" = "$notice" ] ||
+    e2e_fail "the notice is not alone on row 1: $(printf '%s\n' "$screen" | head -n 1)"
+e2e_pass "\"$notice\" on row 1 while the search still runs"
+E2E_TIMEOUT=120 e2e_wait_for "$entry" "the entry once the search is over"
+e2e_pass "the entry follows the search"
+e2e_stop
