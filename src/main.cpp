@@ -137,8 +137,12 @@ Options parse(int argc, char** argv) {
         } else if (arg == "--step") {
             options.pace.step = true;
         } else if (arg == "--record") {
-            value(options.record);
-            if (options.record.empty()) refuse("--record needs a file name");
+            // An option after it is no file name: it was forgotten.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' ||
+                std::string_view(argv[i + 1]).starts_with("--")) {
+                refuse("--record needs a file name");
+            }
+            options.record = argv[++i];
         } else if (arg == "--search") {
             // The words run up to the next option.
             options.search = true;

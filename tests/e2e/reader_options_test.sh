@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The search of the whole work from the command line, over the shipped tree: no terminal
-# (standard input and output are files and pipes here), grep's exit statuses, lines as
-# path:line: text each followed by its ways from the main menu, glyphs as UTF-8 only in a
-# UTF-8 locale.
+# The reader options from the command line. The search of the whole work over the shipped
+# tree: no terminal (standard input and output are files and pipes here), grep's exit
+# statuses, lines as path:line: text each followed by its ways from the main menu, glyphs as
+# UTF-8 only in a UTF-8 locale. Then the refusals of --pause and --record.
 set -u
 [ "$#" -ge 2 ] || { echo "usage: bash $0 PATH_TO_NORVALIX PATH_TO_DATA_DIR" >&2; exit 2; }
 bin=$1 data=$2
@@ -49,3 +49,12 @@ LC_ALL=C "$bin" --search "Denis & Schiffer" --data-dir "$data" </dev/null >"$out
 grep -qF 'Schifferm?ller' "$out" || fail "the letter beyond ASCII is not shown as ? in the C locale"
 LC_ALL=C grep -q '[^ -~]' "$out" && fail "bytes beyond ASCII in the C locale"
 pass "words in any case, on a pipe; glyphs as UTF-8 in a UTF-8 locale, ASCII in the C locale"
+
+# The other reader options refuse what they cannot take, before anything else.
+for bad in "--pause 0" "--pause 60" "--pause 5x" "--pause=" "--pause" "--record" \
+           "--record --step"; do
+    # shellcheck disable=SC2086
+    status 2 --data-dir "$data" $bad
+    grep -q -- "${bad%%[ =]*}" "$out" || fail "norvalix $bad: the refusal does not name the option"
+done
+pass "--pause outside 1 to 59, or without a value, and --record without a file are refused"
