@@ -1,18 +1,25 @@
 // Line-reading throughput: the Console's reader of data files against a plain read() and memchr
-// scan of the same file, a large CRLF text file written once into a scratch directory.
+// scan of the same file, a large CRLF text file written once into a scratch directory; and the
+// searches of the viewers over a large file of ID-number entries (the search for the last
+// entry, over whole blocks and line by line, and the family entry list pass), beside
+// `wc -l` and `grep -cF` run on the same file in the same run.
 //
-//   NORVALIX_BENCH_MB   size of the file in MiB (default 256)
+//   NORVALIX_BENCH_MB   size of each file in MiB (default 256)
 //
-// Both report bytes per second, the lines they found, and the peak resident memory of the
-// process so far: the reader holds one line at a time, so the peak stays flat however large
-// the file is.
+// Each reports bytes per second and the peak resident memory of the process so far: the
+// reader holds one line (and one block a slot) at a time, so the peak stays flat however large
+// the file is. For figures to compare, run with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true: each gets its minimum and median.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +33,8 @@
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/text_file.h"
+#include "viewer/list_pages.h"
+#include "viewer/search_rules.h"
 
 namespace {
 
@@ -38,6 +47,9 @@ struct TestFile {
 };
 
 TestFile test_file;
+TestFile entry_file;  // ID-number entries, in the scratch directory of `test_file`
+// The ID number of the last entry of `entry_file`, which no other line holds.
+constexpr std::string_view last_id = "57.49.999";
 
 std::int64_t wanted_mebibytes() {
     const char* text = std::getenv("NORVALIX_BENCH_MB");
@@ -47,6 +59,8 @@ std::int64_t wanted_mebibytes() {
 }
 
 void remove_test_file() {
+    if (!entry_file.path.empty()) ::unlink(entry_file.path.c_str());
+    entry_file.path.clear();
     if (!test_file.path.empty()) ::unlink(test_file.path.c_str());
     if (!test_file.directory.empty()) ::rmdir(test_file.directory.c_str());
     test_file.path.clear();
@@ -68,8 +82,76 @@ void write_all(int fd, const char* data, std::size_t length) {
     }
 }
 
-// Lines of 40 to 80 characters made of words such as the entries use, each ended by CR LF.
-void make_test_file() {
+// Reads the file once after writing it back, so that every reader meets the same settled page
+// cache rather than the first one paying for the write-back of a file just made.
+void settle(const std::string& path) {
+    const int warm = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (warm < 0) die("open");
+    std::vector<char> block(scan_block);
+    while (::read(warm, block.data(), block.size()) > 0) {
+    }
+    ::close(warm);
+}
+
+// Writes lines of `next_line` (each then ended by CR LF) to `file` until it holds the wanted
+// size, then the lines of `last` whole.
+template <typename NextLine>
+void write_lines(TestFile& file, NextLine&& next_line, const std::vector<std::string>& last) {
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) die("open");
+    const std::int64_t target = wanted_mebibytes() * 1024 * 1024;
+    std::string chunk;
+    chunk.reserve(scan_block + 128);
+    std::int64_t total = 0;
+    const auto add = [&](const std::string& line) {
+        chunk += line;
+        chunk += "\r\n";
+        total += static_cast<std::int64_t>(line.size() + 2);
+        if (chunk.size() >= scan_block) {
+            write_all(fd, chunk.data(), chunk.size());
+            chunk.clear();
+        }
+    };
+    while (total < target) add(next_line());
+    for (const std::string& line : last) add(line);
+    write_all(fd, chunk.data(), chunk.size());
+    if (::fsync(fd) != 0) die("fsync");
+    if (::close(fd) != 0) die("close");
+    file.bytes = total;
+    settle(file.path);
+}
+
+// Lines of `shortest` to `longest` characters made of words such as the entries use.
+class WordLines {
+public:
+    WordLines(int shortest, int longest) : length_of_line_(shortest, longest) {}
+    std::string operator()() {
+        constexpr std::array<std::string_view, 31> words = {
+            "Coleoptera", "larvae",   "feed",     "on",       "roots",     "of",
+            "Solanum",    "adults",   "the",      "leaves",   "and",       "stems",
+            "(Ref. 12)",  "host",     "plants",   "include",  "Quercus",   "predator",
+            "parasite",   "of",       "aphids",   "Homoptera", "eggs",     "laid",
+            "in",         "soil;",    "pest",     "stored",   "grain,",    "mites",
+            "ticks",
+        };
+        std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+        const auto length = static_cast<std::size_t>(length_of_line_(random_));
+        std::string line;
+        while (line.size() < length) {
+            if (!line.empty()) line += ' ';
+            line += words[pick(random_)];
+        }
+        line.resize(length);
+        if (line.back() == ' ') line.back() = '.';
+        return line;
+    }
+
+private:
+    std::mt19937 random_{1992};
+    std::uniform_int_distribution<int> length_of_line_;
+};
+
+void make_test_files() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                           "/norvalix-bench.XXXXXX";
@@ -78,58 +160,31 @@ void make_test_file() {
     if (::mkdtemp(name.data()) == nullptr) die("mkdtemp");
     test_file.directory = name.data();
     test_file.path = test_file.directory + "/lines.txt";
+    WordLines text(40, 80);
+    write_lines(test_file, text, {});
 
-    const int fd = ::open(test_file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) die("open");
-
-    constexpr std::array<std::string_view, 32> words = {
-        "Coleoptera", "larvae",   "feed",     "on",       "roots",    "of",
-        "Solanum",    "57.41.001", "adults",  "the",      "leaves",   "and",
-        "stems",      "(Ref. 12)", "host",    "plants",   "include",  "Quercus",
-        "predator",   "parasite", "of",       "aphids",   "Homoptera", "eggs",
-        "laid",       "in",       "soil;",    "pest",     "stored",   "grain,",
-        "mites",      "ticks",
+    // Entries as an order's entry file holds them: the ID line, a line not shown, then body
+    // lines of about 27 characters; the entry searched for comes last.
+    entry_file.path = test_file.directory + "/5741";
+    WordLines body(8, 46);
+    int entry = 0;
+    int body_left = 0;
+    std::string id_line;
+    const auto next_line = [&]() -> std::string {
+        if (body_left-- > 0) return body();
+        if (body_left == -1) {
+            char id[32];
+            std::snprintf(id, sizeof id, "57.%02d.%03d Entry", 41 + entry / 1000 % 8,
+                          entry % 1000);
+            ++entry;
+            return id;
+        }
+        body_left = 40;
+        return "";
     };
-    std::mt19937 random(1992);
-    std::uniform_int_distribution<int> length_of_line(40, 80);
-    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
-
-    const std::int64_t target = wanted_mebibytes() * 1024 * 1024;
-    std::string chunk;
-    chunk.reserve(scan_block + 128);
-    std::string line;
-    std::int64_t total = 0;
-    while (total < target) {
-        const auto length = static_cast<std::size_t>(length_of_line(random));
-        line.clear();
-        while (line.size() < length) {
-            if (!line.empty()) line += ' ';
-            line += words[pick(random)];
-        }
-        line.resize(length);
-        if (line.back() == ' ') line.back() = '.';
-        chunk += line;
-        chunk += "\r\n";
-        total += static_cast<std::int64_t>(line.size() + 2);
-        if (chunk.size() >= scan_block) {
-            write_all(fd, chunk.data(), chunk.size());
-            chunk.clear();
-        }
-    }
-    write_all(fd, chunk.data(), chunk.size());
-    // Written back and read once, so that both readers meet the same settled page cache
-    // rather than the first one paying for the write-back of a file just made.
-    if (::fsync(fd) != 0) die("fsync");
-    if (::close(fd) != 0) die("close");
-    test_file.bytes = total;
-    const int warm = ::open(test_file.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (warm < 0) die("open");
-    std::vector<char> block(scan_block);
-    while (::read(warm, block.data(), block.size()) > 0) {
-    }
-    ::close(warm);
+    write_lines(entry_file, next_line,
+                {std::string(last_id) + " The last entry", "", "Its body line."});
 }
-
 double peak_resident_mebibytes() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -150,10 +205,17 @@ void report(benchmark::State& state, std::int64_t lines) {
     std::abort();
 }
 
-void BM_console_reader(benchmark::State& state) {
+// A Console on the headless backend whose failures end the benchmark.
+struct HeadlessConsole {
+    HeadlessConsole() {
+        norvalix::attach_backend(backend);
+        norvalix::set_error_handler(abort_on_failure);
+    }
     norvalix::HeadlessBackend backend;
-    norvalix::attach_backend(backend);
-    norvalix::set_error_handler(abort_on_failure);
+};
+
+void BM_console_reader(benchmark::State& state) {
+    const HeadlessConsole console;
     std::int64_t lines = 0;
     for (auto _ : state) {
         lines = 0;
@@ -192,15 +254,93 @@ void BM_plain_read_memchr(benchmark::State& state) {
     report(state, lines);
 }
 
-BENCHMARK(BM_console_reader)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_plain_read_memchr)->Unit(benchmark::kMillisecond)->UseRealTime();
+void report_entry_file(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * entry_file.bytes);
+    state.counters["file_MiB"] = static_cast<double>(entry_file.bytes) / (1024.0 * 1024.0);
+    state.counters["peak_rss_MiB"] = peak_resident_mebibytes();
+}
+
+// The search for the last entry, as the ID entry display makes it.
+template <bool over_blocks>
+void BM_id_entry_search(benchmark::State& state) {
+    const HeadlessConsole console;
+    const auto wanted = norvalix::search::matcher<norvalix::search::is_wanted_id_line>(last_id);
+    for (auto _ : state) {
+        norvalix::open_for_reading(1, entry_file.path);
+        const auto found =
+            over_blocks ? norvalix::search::first_match(
+                              norvalix::lines_of_file_holding(1, std::string(last_id)), wanted)
+                        : norvalix::search::first_match(norvalix::lines_of_file(1), wanted);
+        if (!found) die("the last entry was not found");
+        benchmark::DoNotOptimize(found->data());
+        norvalix::close_all_files();
+    }
+    report_entry_file(state);
+}
+
+// The family entry list pass: every line of the file read and the numbered ones kept.
+void BM_family_entry_list_pass(benchmark::State& state) {
+    const HeadlessConsole console;
+    std::int64_t numbered = 0;
+    for (auto _ : state) {
+        numbered = 0;
+        norvalix::open_for_reading(1, entry_file.path);
+        const auto next = norvalix::lines_of_file(1);
+        while (const auto line = next()) numbered += norvalix::search::is_numbered_line(*line);
+        norvalix::close_all_files();
+    }
+    state.counters["numbered_lines"] = static_cast<double>(numbered);
+    report_entry_file(state);
+}
+
+// A command of the system run on the entry file, its output thrown away.
+void run_command(std::vector<std::string> arguments) {
+    arguments.push_back(entry_file.path);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) die(argv[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) die("waitpid");
+}
+
+void BM_wc_l(benchmark::State& state) {
+    for (auto _ : state) run_command({"wc", "-l"});
+    report_entry_file(state);
+}
+
+void BM_grep_cF(benchmark::State& state) {
+    for (auto _ : state) run_command({"grep", "-cF", std::string(last_id)});
+    report_entry_file(state);
+}
+
+double smallest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+#define NORVALIX_BENCH_FIGURE(...)                                                     \
+    BENCHMARK(__VA_ARGS__)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics( \
+        "min", smallest)
+
+NORVALIX_BENCH_FIGURE(BM_console_reader);
+NORVALIX_BENCH_FIGURE(BM_plain_read_memchr);
+NORVALIX_BENCH_FIGURE(BM_id_entry_search<true>)->Name("BM_id_entry_search_over_blocks");
+NORVALIX_BENCH_FIGURE(BM_id_entry_search<false>)->Name("BM_id_entry_search_line_by_line");
+NORVALIX_BENCH_FIGURE(BM_family_entry_list_pass);
+NORVALIX_BENCH_FIGURE(BM_wc_l);
+NORVALIX_BENCH_FIGURE(BM_grep_cF);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    make_test_file();
+    make_test_files();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     remove_test_file();

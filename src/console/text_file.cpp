@@ -201,6 +201,33 @@ std::size_t end_of_last_whole_line(std::string_view bytes) {
     }
 }
 
+// The first place of `key` (not empty) in `bytes`, or null. The last byte of a key such as
+// an ID number (the digit that tells one entry from the next) is rare in the data, so memchr
+// finds its candidates faster than memmem finds the key; where that byte turns out to be
+// common (a candidate every 64 bytes or closer), memmem takes over.
+const char* find_key(std::string_view bytes, std::string_view key) {
+    if (key.size() > bytes.size()) return nullptr;
+    const std::size_t before_last = key.size() - 1;
+    const char* const end = bytes.data() + bytes.size();
+    const char* from = bytes.data() + before_last;  // where the key's last byte may stand
+    for (std::size_t misses = 0;; ++misses) {
+        if (misses > 16 + static_cast<std::size_t>(from - bytes.data()) / 64) {
+            return static_cast<const char*>(::memmem(from - before_last,
+                                                     static_cast<std::size_t>(end - from) +
+                                                         before_last,
+                                                     key.data(), key.size()));
+        }
+        const char* last = static_cast<const char*>(
+            std::memchr(from, key.back(), static_cast<std::size_t>(end - from)));
+        if (last == nullptr) return nullptr;
+        if (std::memcmp(last - before_last, key.data(), before_last) == 0) {
+            return last - before_last;
+        }
+        from = last + 1;
+        if (from == end) return nullptr;
+    }
+}
+
 bool holds(std::string_view line, std::string_view key) {
     return line.find(key) != std::string_view::npos;
 }
@@ -222,8 +249,7 @@ int read_to_line_holding(Slot& slot, std::string_view key, bool& found) {
                 }
             }
             // Every line holds the empty key.
-            const void* hit = key.empty() ? rest.data()
-                                          : ::memmem(rest.data(), rest.size(), key.data(), key.size());
+            const char* hit = key.empty() ? rest.data() : find_key(rest, key);
             const std::size_t skip =
                 hit != nullptr
                     ? start_of_line_at(rest, static_cast<std::size_t>(
