@@ -2,6 +2,7 @@
 // expanded as its screen shows it, with the entry or section it stands in; the block search
 // finds exactly what reading line by line finds, whatever the bytes and the block size.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -202,6 +203,25 @@ TEST_F(WorkSearchTest, TheBlockSearchFindsWhatLineByLineReadingFinds) {
     write("qavlin/ord57/5741", awkward_entries(40));
     const auto found = find({"qavlin/ord57/5741", Format::id_entries, {}, ""}, {"cutworm with"});
     EXPECT_EQ(found.size(), 8U);
+}
+
+TEST_F(WorkSearchTest, WhatCannotBeReadIsReportedAndNothingWaitsForAWriter) {
+    std::filesystem::create_directories(dir_ / "qavlin/notes");
+    ASSERT_EQ(::mkfifo((dir_ / "qavlin/notes/fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir_ / "qavlin/notes/dir");
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {{"qavlin/notes/fifo", "not a regular file"},
+                          {"qavlin/notes/dir", "Is a directory"},
+                          {"qavlin/notes/missing", "No such file or directory"}};
+    for (const Case& c : cases) {
+        const auto error = search_file(dir_, {c.path, Format::entry_file, {}, {}}, Words({"x"}),
+                                       [](const Found&) { ADD_FAILURE() << "found"; });
+        ASSERT_TRUE(error.has_value()) << c.path;
+        EXPECT_EQ(*error, std::string(c.path) + ": " + c.reason);
+    }
 }
 
 TEST_F(WorkSearchTest, WordsMatchWhateverTheCaseOfTheirLettersInCodePage437) {

@@ -63,23 +63,31 @@ std::string without_nuls(std::string_view bytes) {
 }
 
 std::string error_text(const std::string& path, int number) {
-    return path + ": " + std::strerror(number);
+    return path + ": " + (number == EINVAL ? "not a regular file" : std::strerror(number));
 }
 
-// A file read forward in blocks: what has been read and not yet used stays in `bytes`. A
-// regular file is mapped, so that its bytes are not copied; the pages behind the part in use
-// are given back as it moves on, so that the memory used stays flat. Other files (a pipe, a
-// device) are read.
+// A regular file read forward in blocks: what has been read and not yet used stays in
+// `bytes`. The file is mapped, so that its bytes are not copied; the pages behind the part in
+// use are given back as it moves on, so that the memory used stays flat. Where it cannot be
+// mapped, it is read.
 class BlockFile {
 public:
     BlockFile(const std::filesystem::path& path, std::size_t block_size, bool may_map)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), block_size_(block_size) {
+        // Without O_NONBLOCK a FIFO would hold the open until a writer comes; as the screens
+        // do, whatever is not a regular file is refused.
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), block_size_(block_size) {
         if (fd_ < 0) {
             error_ = errno;
             return;
         }
         struct stat info{};
-        if (may_map && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            error_ = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        if (may_map && info.st_size > 0) {
             void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
                                MAP_PRIVATE, fd_, 0);
             if (map != MAP_FAILED) {
