@@ -3,7 +3,9 @@
 // screen goes next on the way in and on the way back, and which answers each interactive menu
 // refuses and accepts.
 #include <algorithm>
+#include <optional>
 
+#include "catalogue/data_files.h"
 #include "program_fixture.h"
 
 namespace norvalix::test {
@@ -12,6 +14,13 @@ namespace {
 using S = ScreenId;
 
 class SectionMenusTest : public ProgramTest {};
+
+// The answer after a screen handed on `file`: what its tour asks of it, when it asks anything;
+// else the answer as it stood.
+std::string handed_on_answer(std::optional<DataFileId> file, const std::string& standing) {
+    if (file && facts(*file).asks != Asks::nothing) return std::string(wanted(*file));
+    return standing;
+}
 
 const std::string q = "\"";  // the quotation-mark string
 const std::string prompt = "ENTER choice (number):  ";
@@ -399,70 +408,70 @@ TEST_F(SectionMenusTest, AutomatedScreensGoInOnTheirFlagAndBackUpOnTheWayBack) {
         std::int16_t before;  // as the menu above, or the screen's last visit, left it
         ScreenId next;
         std::int16_t after;
-        const char* file = nullptr;         // the current file handed on, if any
-        const char* section = nullptr;      // the answer handed on, if any
-        Flag child = nullptr;               // the flag of the screen below, set on the way in
+        std::optional<DataFileId> file = {};  // the current file handed on, if any, with what
+                                              // its tour asks of it as the answer
+        Flag child = nullptr;                 // the flag of the screen below, set on the way in
     };
     const Case cases[] = {
         {S::id_numbers_menu, nullptr, 0, S::insects_menu, 0},
         {S::scientific_names_index, &VisitFlags::scientific_names, 1, S::automated_viewer, 2,
-         "qavlin\\azsci\\asci"},
+         DataFileId::scientific_names_index},
         {S::scientific_names_index, &VisitFlags::scientific_names, 2, S::insects_menu, 2},
         {S::common_names_index, &VisitFlags::common_names, 1, S::automated_viewer, 2,
-         "qavlin\\azcom\\acom"},
+         DataFileId::common_names_index},
         {S::common_names_index, &VisitFlags::common_names, 2, S::insects_menu, 2},
 
         {S::impact_on_materials, &VisitFlags::impact_on_materials, 1, S::automated_viewer, 2,
-         "qavlin\\eimat\\eimat1"},
+         DataFileId::improving_the_soil},
         {S::impact_on_materials, &VisitFlags::impact_on_materials, 2,
          S::environmental_impact_menu, 2},
         {S::impact_on_plants, &VisitFlags::impact_on_plants, 1, S::numbered_section_viewer, 2,
-         "qavlin\\eipl\\eipl9", "75"},
+         DataFileId::infecting_plants},
         {S::impact_on_plants, &VisitFlags::impact_on_plants, 2, S::environmental_impact_menu,
          2},
         {S::impact_on_animals, &VisitFlags::impact_on_animals, 1, S::medical_veterinary_threat,
-         2, nullptr, nullptr, &VisitFlags::medical_veterinary_tour},
+         2, {}, &VisitFlags::medical_veterinary_tour},
         {S::impact_on_animals, &VisitFlags::impact_on_animals, 2, S::environmental_impact_menu,
          2},
         {S::medical_veterinary_threat, &VisitFlags::medical_veterinary_tour, 1,
-         S::numbered_section_viewer, 2, "qavlin\\eian\\medvet1", "8"},
+         S::numbered_section_viewer, 2, DataFileId::direct_effects},
         {S::medical_veterinary_threat, &VisitFlags::medical_veterinary_tour, 2,
-         S::numbered_section_viewer, 3, "qavlin\\eian\\medvet2", "60"},
+         S::numbered_section_viewer, 3, DataFileId::vectors_of_pathogens},
         {S::medical_veterinary_threat, &VisitFlags::medical_veterinary_tour, 3,
-         S::numbered_section_viewer, 4, "qavlin\\eian\\medvet3", "14"},
+         S::numbered_section_viewer, 4, DataFileId::vectors_of_worms},
         {S::medical_veterinary_threat, &VisitFlags::medical_veterinary_tour, 4,
          S::impact_on_animals, 4},
 
         {S::plants_alphabetical_index, nullptr, 0, S::plants_letter_list, 0},
         {S::agricultural_groups, &VisitFlags::agricultural_groups, 1, S::automated_viewer, 2,
-         "qavlin\\aggrps\\aggrp149"},
+         DataFileId::woody_plants},
         {S::agricultural_groups, &VisitFlags::agricultural_groups, 2, S::plants_menu, 2},
 
-        {S::animals_menu, &VisitFlags::animals, 1, S::mammals_menu, 2, nullptr, nullptr,
+        {S::animals_menu, &VisitFlags::animals, 1, S::mammals_menu, 2, {},
          &VisitFlags::mammals},
         {S::animals_menu, &VisitFlags::animals, 2, S::main_menu, 2},
         {S::mammals_menu, &VisitFlags::mammals, 1, S::automated_viewer, 2,
-         "qavlin\\preyhost\\mamhst8"},
+         DataFileId::swine_hosts},
         {S::mammals_menu, &VisitFlags::mammals, 2, S::animals_menu, 2},
 
         {S::vertebrates_predators_menu, &VisitFlags::vertebrates, 1, S::birds_predators_menu, 2,
-         nullptr, nullptr, &VisitFlags::birds},
+         {}, &VisitFlags::birds},
         {S::vertebrates_predators_menu, &VisitFlags::vertebrates, 2, S::biological_controls_menu,
          2},
         {S::birds_predators_menu, &VisitFlags::birds, 1, S::automated_viewer, 2,
-         "qavlin\\parapred\\birdprd1"},
+         DataFileId::prey_of_birds},
         {S::birds_predators_menu, &VisitFlags::birds, 2, S::vertebrates_predators_menu, 2},
         // The organisms tour hands on the organism lists from the last item to the first.
         {S::commercial_organisms_menu, &VisitFlags::organisms_tour, 1, S::commercial_list_display,
-         2, "qavlin\\bctrade\\bcorgs5.lst"},
+         2, DataFileId::organisms_vs_stored_product_pests},
         {S::commercial_organisms_menu, &VisitFlags::organisms_tour, 2, S::commercial_list_display,
-         3, "qavlin\\bctrade\\bcorgs4.lst"},
+         3, DataFileId::organisms_vs_various_pests},
         {S::commercial_organisms_menu, &VisitFlags::organisms_tour, 3, S::commercial_list_display,
-         4, "qavlin\\bctrade\\bcorgs3.lst"},
+         4, DataFileId::organisms_vs_caterpillars},
         {S::commercial_organisms_menu, &VisitFlags::organisms_tour, 4, S::commercial_list_display,
-         5, "qavlin\\bctrade\\bcorgs2.lst"},
+         5, DataFileId::organisms_vs_filth_soil_water_pests},
         {S::commercial_organisms_menu, &VisitFlags::organisms_tour, 5, S::commercial_list_display,
-         6, "qavlin\\bctrade\\bcorgs1.lst"},
+         6, DataFileId::organisms_vs_weeds},
         {S::commercial_organisms_menu, &VisitFlags::organisms_tour, 7, S::commercial_menu, 7},
     };
     for (const Case& c : cases) {
@@ -478,8 +487,8 @@ TEST_F(SectionMenusTest, AutomatedScreensGoInOnTheirFlagAndBackUpOnTheWayBack) {
         if (c.flag != nullptr) {
             EXPECT_EQ(visit.*c.flag, c.after);
         }
-        EXPECT_EQ(current_file, c.file != nullptr ? c.file : "untouched");
-        EXPECT_EQ(answer, c.section != nullptr ? c.section : "untouched");
+        EXPECT_EQ(current_file, c.file ? data_path(*c.file) : "untouched");
+        EXPECT_EQ(answer, handed_on_answer(c.file, "untouched"));
         // Only the way in sets the flag of the screen below; the way back leaves it alone.
         for (Flag below : {&VisitFlags::medical_veterinary_tour, &VisitFlags::mammals,
                            &VisitFlags::birds}) {
@@ -499,8 +508,8 @@ TEST_F(SectionMenusTest, RefusedAnswersAskAgainSilentlyAndAnAcceptedOneLeadsOn) 
         std::string accepted;
         ScreenId next;
         Flag flag = nullptr;            // set to 1 by the accepted choice
-        const char* file = nullptr;     // set by the accepted choice
-        const char* section = nullptr;  // the answer handed on in place of the typed one
+        std::optional<DataFileId> file = {};  // set by the accepted choice, with what its tour
+                                              // asks of it in place of the typed answer
     };
     const Case cases[] = {
         {S::insects_menu, {"0", "6", "7", "8", "9", "12", " 3", "3 ", ""}, "3",
@@ -512,7 +521,7 @@ TEST_F(SectionMenusTest, RefusedAnswersAskAgainSilentlyAndAnAcceptedOneLeadsOn) 
         {S::biological_controls_menu, {"0", "6", "7", "8", "9", "10", " 3", "3."}, "3",
          S::vertebrates_predators_menu, &VisitFlags::vertebrates},
         {S::pathogens_menu, {"0", "7", "8", "9", "44", " 4", "4 "}, "4",
-         S::numbered_section_viewer, nullptr, "qavlin\\pathworm\\protozoa", "53"},
+         S::numbered_section_viewer, nullptr, DataFileId::protozoans},
         {S::commercial_menu, {"0", "5", "6", "7", "8", "9", "11", " 1", "1 "}, "1",
          S::commercial_organisms_menu, &VisitFlags::organisms_tour},
     };
@@ -528,11 +537,11 @@ TEST_F(SectionMenusTest, RefusedAnswersAskAgainSilentlyAndAnAcceptedOneLeadsOn) 
         EXPECT_EQ(current_file, "untouched");
 
         expect_accepted(c.screen, c.accepted, c.next);
-        EXPECT_EQ(answer, c.section != nullptr ? c.section : c.accepted);
+        EXPECT_EQ(answer, handed_on_answer(c.file, c.accepted));
         if (c.flag != nullptr) {
             EXPECT_EQ(visit.*c.flag, 1);
         }
-        EXPECT_EQ(current_file, c.file != nullptr ? c.file : "untouched");
+        EXPECT_EQ(current_file, c.file ? data_path(*c.file) : "untouched");
         // The window was set back to the whole screen before the answer was acted on.
         EXPECT_EQ(window_top(), 1);
         EXPECT_EQ(window_bottom(), 25);
