@@ -103,9 +103,10 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         throw std::logic_error("a terminal backend is already running");
     }
     Terminal& t = *terminal_;
-    std::setlocale(LC_ALL, "");
-    // Numbers are read and written with a decimal point whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
+    // Only the character set of the user's locale matters (UTF-8 or not): the other categories
+    // stay "C", which keeps the decimal point of numbers and spares a start-up the reading of
+    // a dozen locale files.
+    std::setlocale(LC_CTYPE, "");
     t.utf8 = terminal::locale_is_utf8();
 
     if (isatty(STDOUT_FILENO)) {
@@ -237,7 +238,10 @@ void TerminalBackend::draw(bool whole) {
     // The terminal may hold anything after a resize or on leaving the notice: repaint it whole.
     if (whole || notice != t.showing_notice) clearok(stdscr, TRUE);
     t.showing_notice = notice;
-    t.show_cursor(!notice && last_image_.cursor_visible);
+    const bool cursor_seen = !notice && last_image_.cursor_visible;
+    t.show_cursor(cursor_seen);
+    // A hidden cursor stays wherever the update left it: no bytes to move it back.
+    leaveok(stdscr, cursor_seen ? FALSE : TRUE);
     refresh();
     last_frame_ns_ = monotonic_ns();
 }
