@@ -1,11 +1,12 @@
-// The search over whole blocks against reading line by line, on arbitrary bytes.
+// The searches over whole blocks against reading line by line, on arbitrary bytes.
 //
-// Input: two header bytes, then the file. Header byte 0 picks the reader's block size and
-// whether the line after each one found is read too; byte 1 the key: its length (0 to 15) and
+// Input: two header bytes, then the file. Header byte 0 picks the reader's block size,
+// whether the line after each one found is read too, and the search: for the lines that hold
+// a key, or for the lines that may hold a number; byte 1 the key: its length (0 to 15) and
 // where in the file it is copied from, so that it stands in the file at least once (keys may
 // hold line ends, NULs and Ctrl-Z, and cross the edges of blocks). The file is searched for
-// every line that holds the key, once with `read_to_line_holding` and once by reading each
-// line and testing it; the lines found, and the lines read after them, must be the same.
+// every such line, once over blocks and once by reading each line and testing it; the lines
+// found, and the lines read after them, must be the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,19 +39,31 @@ constexpr std::size_t block_sizes[] = {1, 2, 3, 4, 7, 9, 16, 31, 64, 100, 4096, 
 
 MemoryTree tree;
 
-// What a search met: each line found, then (when asked) the line after it, marked "+".
-std::vector<std::string> search(std::string_view key, bool read_next, bool by_blocks) {
+// Whether a line can have a numeric value other than 0, by the rule of numeric_value: its
+// first character other than a blank, tab or line feed begins a number.
+bool may_hold_a_number(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos) return false;
+    const char c = line[first];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
+}
+
+// What a search met: each line found, then (when asked) the line after it, marked "+". Without
+// a key, the search is for the lines that may hold a number.
+std::vector<std::string> search(const std::string* key, bool read_next, bool by_blocks) {
     std::vector<std::string> met;
     close_all_files();
     open_for_reading(1, file_path);
     for (;;) {
         std::optional<std::string_view> found;
         if (by_blocks) {
-            found = read_to_line_holding(1, key);
+            found = key != nullptr ? read_to_line_holding(1, *key)
+                                   : read_to_line_that_may_hold_a_number(1);
         } else {
             while (!at_end_of_file(1)) {
                 const std::string_view line = read_file_line(1);
-                if (line.find(key) != std::string_view::npos) {
+                if (key != nullptr ? line.find(*key) != std::string_view::npos
+                                   : may_hold_a_number(line)) {
                     found = line;
                     break;
                 }
@@ -83,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.size() > key_length ? (data[1] >> 4) * 37 % (file.size() - key_length + 1) : 0;
     const std::string key(file.substr(key_at, key_length));
     tree[std::string(file_path)].assign(file);
-    read_from_memory(&tree, block_sizes[(data[0] >> 1) % std::size(block_sizes)]);
+    read_from_memory(&tree, block_sizes[(data[0] >> 1 & 63) % std::size(block_sizes)]);
     const bool read_next = (data[0] & 1) != 0;
-    if (search(key, read_next, true) != search(key, read_next, false))
+    const std::string* searched = (data[0] & 128) != 0 ? nullptr : &key;
+    if (search(searched, read_next, true) != search(searched, read_next, false))
         fail("the block search and the line-by-line reading found other lines");
     read_from_memory(nullptr);
     return 0;

@@ -173,6 +173,17 @@ TEST_F(TextFileTest, ASearchOverBlocksFindsTheLinesThatHoldTheKey) {
     }
 }
 
+TEST_F(TextFileTest, ASearchOverBlocksFindsTheLinesThatMayHoldANumber) {
+    const std::string a_block_of_text = std::string(block - 3, 'w') + "\r\n";
+    const std::string bytes = "title\r\n  12 a\r\nbody 3\r\n\t-4\r\n\n\r7\r\n\n.5\r\n"s +
+                              "&H1F\r\nx\0\r\n\0 8\r\n"s + a_block_of_text + "9 across\r\n";
+    open_for_reading(1, write("numbers.txt", bytes));
+    std::vector<std::string> found;
+    while (const auto line = read_to_line_that_may_hold_a_number(1)) found.emplace_back(*line);
+    // "\n\r7" begins with a carriage return after the line feed: no number.
+    expect_lines(found, {"  12 a", "\t-4", "\n.5", "&H1F", " 8", "9 across"});
+}
+
 TEST_F(TextFileTest, ASearchOverBlocksLeavesTheReadPositionAfterTheLineFound) {
     open_for_reading(1, write("a.txt", "one\r\ntwo key\r\nthree\r\n"));
     EXPECT_EQ(read_to_line_holding(1, "key"), "two key");

@@ -30,6 +30,7 @@ struct Slot {
     std::size_t filled = 0;    // bytes of the block that hold file data
     bool file_ended = false;   // read() has reported the end of the file
     std::size_t next_nul = unknown;  // the first NUL of the block at or after `position`, cached
+    std::size_t next_ctrl_z = unknown;  // and the first Ctrl-Z
     std::string line;        // a line put together piece by piece
     std::string_view shown;  // the line read last: into the block, or `line`
     bool line_resumes = false;  // a read failed part-way: the retry goes on with `line`
@@ -61,7 +62,7 @@ int fill(Slot& slot) {
         slot.memory_taken += got;
         slot.position = 0;
         slot.filled = got;
-        slot.next_nul = unknown;
+        slot.next_nul = slot.next_ctrl_z = unknown;
         slot.file_ended = got == 0;
         return 0;
     }
@@ -70,7 +71,7 @@ int fill(Slot& slot) {
         if (got > 0) {
             slot.position = 0;
             slot.filled = static_cast<std::size_t>(got);
-            slot.next_nul = unknown;
+            slot.next_nul = slot.next_ctrl_z = unknown;
             return 0;
         }
         if (got == 0) {
@@ -232,41 +233,84 @@ bool holds(std::string_view line, std::string_view key) {
     return line.find(key) != std::string_view::npos;
 }
 
-// Reads on to the next line that holds `key`: 0 with the line shown, or an error number; `found`
-// says whether there was one. Lines read line by line and lines passed over in the block are
-// the same lines: the search only skips bytes in which the key does not stand.
-int read_to_line_holding(Slot& slot, std::string_view key, bool& found) {
+// The position in the block of the first `byte` at or after the read position, or the end of
+// the filled block; `cache` keeps it until the read position passes it.
+std::size_t next_in_block(const Slot& slot, std::size_t& cache, char byte) {
+    if (cache == unknown || cache < slot.position) {
+        const void* at = std::memchr(slot.block.get() + slot.position, byte,
+                                     slot.filled - slot.position);
+        cache = at ? static_cast<std::size_t>(static_cast<const char*>(at) - slot.block.get())
+                   : slot.filled;
+    }
+    return cache;
+}
+
+// Reads on to the next line that `is_candidate` takes: 0 with the line shown, or an error
+// number; `found` says whether there was one. `pass_over` is given the rest of the block from
+// a line's start up to its first NUL or Ctrl-Z and tells how many bytes of whole lines there
+// it can pass over because none of them is a candidate; the line it stops at, or one the block
+// does not hold whole, is read as every line is read and tested. So the search meets the same
+// lines, and leaves the same read position, as reading line by line would.
+template <typename PassOver, typename IsCandidate>
+int read_to_candidate(Slot& slot, PassOver&& pass_over, IsCandidate&& is_candidate,
+                      bool& found) {
     found = false;
     for (;;) {
         detail::quick_break_check();
         if (int failed = fill(slot)) return failed;
         if (!slot.line_resumes && slot.position < slot.filled) {
-            std::string_view rest = rest_of_block(slot);
-            for (const char stop : {line_rule::ctrl_z, '\0'}) {
-                if (const void* at = std::memchr(rest.data(), stop, rest.size())) {
-                    rest = rest.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) -
-                                                                   rest.data()));
-                }
-            }
-            // Every line holds the empty key.
-            const char* hit = key.empty() ? rest.data() : find_key(rest, key);
+            const std::size_t stop = std::min(next_in_block(slot, slot.next_nul, '\0'),
+                                              next_in_block(slot, slot.next_ctrl_z,
+                                                            line_rule::ctrl_z));
             const std::size_t skip =
-                hit != nullptr
-                    ? start_of_line_at(rest, static_cast<std::size_t>(
-                                                 static_cast<const char*>(hit) - rest.data()))
-                : rest.size() > 1 ? end_of_last_whole_line(rest)
-                                  : 0;
+                pass_over(std::string_view(slot.block.get() + slot.position, stop - slot.position));
             slot.position += skip;
-            if (skip > 0) continue;  // whole lines without the key passed over
+            if (skip > 0) continue;
         }
-        // The line where the key stands, or one that the block does not hold whole: read as
-        // every line is read.
         if (nothing_left(slot) && !slot.line_resumes) return 0;
         if (int failed = read_line(slot)) return failed;
-        if (holds(slot.shown, key)) {
+        if (is_candidate(slot.shown)) {
             found = true;
             return 0;
         }
+    }
+}
+
+// Whole lines without `key`: those before the line where it first stands, or all but the
+// last line of the bytes when it does not stand in them.
+std::size_t lines_without_key(std::string_view bytes, std::string_view key) {
+    if (key.empty()) return 0;  // every line holds the empty key
+    if (const char* hit = find_key(bytes, key)) {
+        return start_of_line_at(bytes, static_cast<std::size_t>(hit - bytes.data()));
+    }
+    return bytes.size() > 1 ? end_of_last_whole_line(bytes) : 0;
+}
+
+// Whether a line whose text begins with `text` can have a numeric value other than 0: its first
+// byte other than a blank, tab or line feed can begin a number. Unknown (nullopt) when only
+// those bytes are in `text`.
+std::optional<bool> may_hold_a_number(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    const char c = text[first];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
+}
+
+// Whole lines, from the start of the bytes, none of which can hold a number.
+std::size_t lines_without_a_number(std::string_view bytes) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::optional<bool> number = may_hold_a_number(bytes.substr(start));
+        if (!number.has_value() || *number) return start;
+        // The line ends at its first carriage return not right after a line feed of its own.
+        std::size_t cr = start;
+        for (;;) {
+            cr = bytes.find(line_rule::carriage_return, cr);
+            if (cr == std::string_view::npos || cr + 1 >= bytes.size()) return start;
+            if (cr == start || bytes[cr - 1] != line_rule::line_feed) break;
+            ++cr;
+        }
+        start = cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
     }
 }
 
@@ -279,7 +323,7 @@ void close_slot(Slot& slot) {
     slot.file_ended = false;
     slot.line_resumes = false;
     slot.shown = {};
-    slot.next_nul = unknown;
+    slot.next_nul = slot.next_ctrl_z = unknown;
 }
 
 bool directory_missing(const std::string& path) {
@@ -383,7 +427,25 @@ std::optional<std::string_view> read_to_line_holding(int number, std::string_vie
     detail::perform([&] {
         slot = slot_for(number);
         if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
-        return read_to_line_holding(*slot, key, found);
+        return read_to_candidate(
+            *slot, [key](std::string_view bytes) { return lines_without_key(bytes, key); },
+            [key](std::string_view line) { return holds(line, key); }, found);
+    });
+    if (!found) return std::nullopt;
+    return slot->shown;
+}
+
+std::optional<std::string_view> read_to_line_that_may_hold_a_number(int number) {
+    Slot* slot = nullptr;
+    bool found = false;
+    detail::perform([&] {
+        slot = slot_for(number);
+        if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
+        return read_to_candidate(*slot, lines_without_a_number,
+                                 [](std::string_view line) {
+                                     return may_hold_a_number(line).value_or(false);
+                                 },
+                                 found);
     });
     if (!found) return std::nullopt;
     return slot->shown;

@@ -35,6 +35,11 @@ std::string_view read_file_line(int slot);
 /// for the lines with the key and tests those alone. The break check runs at every block.
 std::optional<std::string_view> read_to_line_holding(int slot, std::string_view key);
 
+/// Like `read_to_line_holding`, for the next line that can have a numeric value other than 0:
+/// its first character other than a blank, tab or line feed can begin a number (a digit, a
+/// sign, a point or "&"). Every line of a value above 0 is one of them.
+std::optional<std::string_view> read_to_line_that_may_hold_a_number(int slot);
+
 /// True when nothing is left to read or the next byte is a Ctrl-Z.
 bool at_end_of_file(int slot);
 

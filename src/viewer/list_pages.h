@@ -39,6 +39,12 @@ inline auto lines_of_file_holding(int slot, std::string key) {
     return [slot, key = std::move(key)]() { return read_to_line_holding(slot, key); };
 }
 
+/// A line source over file `slot` that offers only the lines that can have a numeric value
+/// other than 0, found over whole blocks: for a search for a line of a value above 0.
+inline auto lines_of_file_that_may_hold_a_number(int slot) {
+    return [slot]() { return read_to_line_that_may_hold_a_number(slot); };
+}
+
 /// A line source over file `slot` that never runs out: past the end it raises error 62.
 inline auto lines_past_end_of_file(int slot) {
     return [slot]() -> std::optional<std::string_view> { return read_file_line(slot); };

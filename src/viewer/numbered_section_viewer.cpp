@@ -59,8 +59,12 @@ void section_pass() {
     read_file_line(1);  // the header line
     read_file_line(1);  // a line not shown
     // The title and line 4 are searched like all other lines.
-    const auto found = search::first_match(lines_of_file(1),
-                                            search::matcher<search::is_wanted_section>(choice));
+    // A section of a number above 0 begins at a line of a value above 0, so such a search
+    // tests only the lines that can hold a number.
+    const auto wanted = search::matcher<search::is_wanted_section>(choice);
+    const auto found = choice > 0
+                           ? search::first_match(lines_of_file_that_may_hold_a_number(1), wanted)
+                           : search::first_match(lines_of_file(1), wanted);
     if (!found) {
         close_all_files();
         return;
