@@ -55,6 +55,20 @@ e2e_need_python_module() {
     python3 -c "import $1" 2>/dev/null || e2e_skip "python3-$1 is not installed"
 }
 
+# libfaketime keeps its state in /dev/shm/faketime_shm_PID and sem.faketime_sem_PID and
+# removes them only when the process exits normally; the tests kill runs on purpose. A later
+# run that is given the same process ID then finds the name taken and never starts. Remove
+# what processes that are gone have left, here and before every run.
+e2e_sweep_faketime_state() {
+    local file pid
+    for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+        [ -e "$file" ] || continue
+        pid=${file##*_}
+        [ -d "/proc/$pid" ] || rm -f "$file" 2>/dev/null
+    done
+}
+e2e_sweep_faketime_state
+
 # A binary built with the shared AddressSanitizer runtime wants that runtime first in line.
 E2E_PRELOAD=$E2E_FAKETIME
 E2E_ASAN=$(ldd "$E2E_BIN" 2>/dev/null | awk '/libasan/ { print $3; exit }')
@@ -86,6 +100,7 @@ e2e_start() {
     shift
     E2E_SESSION=$run
     E2E_RUN=$E2E_SCRATCH/$run
+    e2e_sweep_faketime_state
     mkdir -p "$E2E_RUN/home"
     local args="" a
     for a in "$@"; do args+=" $(printf '%q' "$a")"; done
