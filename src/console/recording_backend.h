@@ -29,6 +29,7 @@ public:
         beneath_.collect_input(timeout_ms, for_key, out);
     }
     void glance_input(std::vector<InputEvent>& out) override { beneath_.glance_input(out); }
+    bool frame_due() override { return beneath_.frame_due(); }
     std::int64_t hundredths_since_midnight() override {
         return beneath_.hundredths_since_midnight();
     }

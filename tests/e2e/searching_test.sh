@@ -18,23 +18,30 @@ big=$tree/qavlin/ord57/5741
     e2e_skip "no room for a file of 200 MB in the scratch directory"
 
 E2E_DATA=$tree
-e2e_start searching
-e2e_wait_for "Press ENTER to continue:" "the intro prompt"
-e2e_enter
-e2e_wait_for "7) Return to DOS." "the main menu"
-e2e_type 1
-e2e_enter
-e2e_wait_for "2) Taxonomic Index" "the insects menu"
-e2e_type 2
-e2e_enter
-E2E_TIMEOUT=120 E2E_POLL=0.01 e2e_wait_for "$notice" "the searching notice"
-screen=$(e2e_capture)
-case $screen in
-    *"$entry"*) e2e_fail "the notice came only with the entry found" ;;
-esac
-[ "$(printf '%s\n' "$screen" | head -n 1)" = "$notice" ] ||
-    e2e_fail "the notice is not alone on row 1: $(printf '%s\n' "$screen" | head -n 1)"
-e2e_pass "\"$notice\" on row 1 while the search still runs"
-E2E_TIMEOUT=120 e2e_wait_for "$entry" "the entry once the search is over"
-e2e_pass "the entry follows the search"
-e2e_stop
+# searching_run RUN [ARG...]: the tour to the ID entry display; the notice must be seen while
+# the search runs, then the entry. Also with --record, whose backend stands in between.
+searching_run() {
+    e2e_start "$@"
+    e2e_wait_for "Press ENTER to continue:" "the intro prompt"
+    e2e_enter
+    e2e_wait_for "7) Return to DOS." "the main menu"
+    e2e_type 1
+    e2e_enter
+    e2e_wait_for "2) Taxonomic Index" "the insects menu"
+    e2e_type 2
+    e2e_enter
+    E2E_TIMEOUT=120 E2E_POLL=0.01 e2e_wait_for "$notice" "the searching notice"
+    local screen
+    screen=$(e2e_capture)
+    case $screen in
+        *"$entry"*) e2e_fail "$1: the notice came only with the entry found" ;;
+    esac
+    [ "$(printf '%s\n' "$screen" | head -n 1)" = "$notice" ] ||
+        e2e_fail "$1: the notice is not alone on row 1: $(printf '%s\n' "$screen" | head -n 1)"
+    e2e_pass "$1: \"$notice\" on row 1 while the search still runs"
+    E2E_TIMEOUT=120 e2e_wait_for "$entry" "the entry once the search is over"
+    e2e_pass "$1: the entry follows the search"
+    e2e_stop
+}
+searching_run searching
+searching_run recorded --record "$E2E_SCRATCH/tour.cast"
