@@ -57,7 +57,10 @@ Slot* slot_for(int number) {
 int fill(Slot& slot) {
     if (slot.position < slot.filled || slot.file_ended) return 0;
     if (slot.memory != nullptr) {
-        const std::size_t got = std::min(memory_block, slot.memory->size() - slot.memory_taken);
+        // A file changed in memory while open reads on from where it stood, or ends.
+        const std::size_t held = slot.memory->size();
+        const std::size_t got =
+            held > slot.memory_taken ? std::min(memory_block, held - slot.memory_taken) : 0;
         std::memcpy(slot.block.get(), slot.memory->data() + slot.memory_taken, got);
         slot.memory_taken += got;
         slot.position = 0;

@@ -94,6 +94,7 @@ void family_entry_list() {
                       .shown = [](const std::string& line) {
                           return search::is_numbered_line(line);
                       },
+                      .shown_lines_hold_a_number = true,
                       .print = [](const std::string& line) {
                           // The name from position 12, a blank, then the ID number.
                           const std::string_view text = line;

@@ -1,5 +1,7 @@
 #include "viewer/list_pages.h"
 
+#include <functional>
+
 #include "console/console.h"
 #include "console/text_file.h"
 #include "screens/state.h"
@@ -49,12 +51,17 @@ void print_automated_body_line(std::string_view line) {
 
 void print_list_pages(const ListPages& list) {
     set_text_window(list.top, list.bottom);
+    const auto next_line = list.shown_lines_hold_a_number
+                               ? std::function<std::optional<std::string_view>()>(
+                                     lines_of_file_that_may_hold_a_number(1))
+                               : lines_of_file(1);
     for (;;) {
-        if (at_end_of_file(1)) {
+        const std::optional<std::string_view> line = next_line();
+        if (!line) {
             close_all_files();
             return;
         }
-        current_line = read_file_line(1);
+        current_line = *line;
         if (list.shown != nullptr && !list.shown(current_line)) continue;
         if (list.print != nullptr) list.print(current_line);
         else print_line(current_line);

@@ -20,6 +20,9 @@ struct ListPages {
     NoticeForm page_end;
     /// Decides whether a line read is shown; null shows every line.
     bool (*shown)(const std::string& line) = nullptr;
+    /// Every line `shown` takes has a numeric value other than 0: only the lines that may hold
+    /// a number are read whole, the others passed over in blocks.
+    bool shown_lines_hold_a_number = false;
     /// Prints a shown line with its line end; null prints it as stored.
     void (*print)(const std::string& line) = nullptr;
 };

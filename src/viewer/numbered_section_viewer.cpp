@@ -47,7 +47,8 @@ void list_pass() {
                       .page_end = NoticeForm::row_25_window,
                       .shown = [](const std::string& line) {
                           return search::is_numbered_line(line);
-                      }});
+                      },
+                      .shown_lines_hold_a_number = true});
     reset_text_window();
     automated_step(NoticeForm::cursor_to_row_25);
 }

@@ -12,8 +12,10 @@ mkdir -p "$tree"
 cp -R "$E2E_DATA/qavlin" "$tree/"
 big=$tree/qavlin/ord57/5741
 # Five million body lines (about 200 MB) before the file as shipped, whose first entry the
-# tour asks for.
-{ yes $'  a body line of no entry, read through before the first entry\r' | head -n 5000000
+# tour asks for. Each holds the ID number asked for, though not where an entry begins, so the
+# search, which passes over lines without the number in whole blocks, tests every one of them.
+{ yes $'  a body line of no entry (see 57.41.001), read through before the first entry\r' |
+    head -n 5000000
   cat "$E2E_DATA/qavlin/ord57/5741"; } >"$big.new" && mv "$big.new" "$big" ||
     e2e_skip "no room for a file of 200 MB in the scratch directory"
 
