@@ -125,7 +125,8 @@ else
     E2E_TIMEOUT=30 e2e_wait_for_exit
     e2e_expect_status 1
     e2e_wait_for "Unknown source of error:  Chkdsk, etc." "the message for an unknown source"
+    e2e_wait_for "norvalix: Out of memory (error 7)" "the cause on standard error"
     e2e_expect_modes_restored
-    e2e_pass "a line beyond the memory allowed: the message for an unknown source, status 1"
+    e2e_pass "a line beyond the memory allowed: the message for an unknown source, status 1, the cause on standard error"
     put_intro_back
 fi
