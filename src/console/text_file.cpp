@@ -3,6 +3,9 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,14 +296,47 @@ std::size_t lines_without_key(std::string_view bytes, std::string_view key) {
 // byte other than a blank, tab or line feed can begin a number. Unknown (nullopt) when only
 // those bytes are in `text`.
 std::optional<bool> may_hold_a_number(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\n");
-    if (first == std::string_view::npos) return std::nullopt;
+    std::size_t first = 0;  // a loop, not find_first_not_of, which searches the set per byte
+    while (first < text.size() &&
+           (text[first] == ' ' || text[first] == '\t' || text[first] == line_rule::line_feed)) {
+        ++first;
+    }
+    if (first == text.size()) return std::nullopt;
     const char c = text[first];
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
 }
 
 // Whole lines, from the start of the bytes, none of which can hold a number.
+// The carriage returns of some bytes, one after another, without a call per line: on x86-64
+// sixteen bytes are compared at once and the returns found are taken from a bit mask.
+class CarriageReturns {
+public:
+    explicit CarriageReturns(std::string_view bytes) : bytes_(bytes) {}
+
+    /// The position of the next carriage return at or after `from`, or npos.
+    std::size_t next(std::size_t from) {
+#if defined(__SSE2__)
+        constexpr std::size_t width = 16;
+        const __m128i wanted = _mm_set1_epi8(line_rule::carriage_return);
+        while (from + width <= bytes_.size()) {
+            const __m128i chunk =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + from));
+            const auto mask =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+            if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+            from += width;
+        }
+#endif
+        return bytes_.find(line_rule::carriage_return, from);
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+// Whole lines, from the start of the bytes, none of which can hold a number.
 std::size_t lines_without_a_number(std::string_view bytes) {
+    CarriageReturns returns(bytes);
     std::size_t start = 0;
     for (;;) {
         const std::optional<bool> number = may_hold_a_number(bytes.substr(start));
@@ -308,7 +344,7 @@ std::size_t lines_without_a_number(std::string_view bytes) {
         // The line ends at its first carriage return not right after a line feed of its own.
         std::size_t cr = start;
         for (;;) {
-            cr = bytes.find(line_rule::carriage_return, cr);
+            cr = returns.next(cr);
             if (cr == std::string_view::npos || cr + 1 >= bytes.size()) return start;
             if (cr == start || bytes[cr - 1] != line_rule::line_feed) break;
             ++cr;
