@@ -153,6 +153,24 @@ e2e_wait_for_exit
 e2e_expect_status 0
 expect_terminal_given_back "after the changes of size"
 
+# 80 by 24, as many terminals open: the notice gives both sizes and the way out; Ctrl-\ there
+# ends the run as the break does, and what it prints can be read under the notice.
+start_noting_pid size_80x24
+to_main_menu
+resize 80 24
+e2e_wait_for "larger, or press Ctrl-\\ to end." "the notice at 80 by 24"
+[ "$(capture_rows 24 | head -n 1)" = \
+  "Norvalix needs a terminal of at least 80 by 25; this one is 80 by 24. Make it" ] ||
+    e2e_fail "the notice at 80 by 24 does not begin the pane: $(capture_rows 24 | head -n 1)"
+[ "$(pane_format '#{cursor_flag}')" = 0 ] || e2e_fail "the cursor is shown at the notice"
+e2e_pass "80 by 24: the notice names both sizes and Ctrl-\\, the cursor hidden"
+e2e_bytes 1c
+e2e_wait_for "Hit any key to return to system" "the break's request for a key under the notice"
+e2e_type x
+e2e_wait_for_exit
+e2e_expect_status 130
+expect_terminal_given_back "a break at the notice"
+
 # ---- Standard input not a terminal ----
 for input in /dev/null pipe; do
     out=$E2E_SCRATCH/stdin.out err=$E2E_SCRATCH/stdin.err
