@@ -123,6 +123,11 @@ std::string small_file() {
         for (int n = 1; n <= 60; ++n) out << text_line(n) << '\n';
         return std::string(name);
     }();
+    static const bool removed_at_exit = [] {
+        std::atexit([] { std::remove(path.c_str()); });
+        return true;
+    }();
+    (void)removed_at_exit;
     return path;
 }
 
