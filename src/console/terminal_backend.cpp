@@ -3,6 +3,7 @@
 // program that speaks curses.
 #include "console/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -63,6 +64,24 @@ void write_text(std::FILE* to, const std::string& text) {
     if (text.empty()) return;
     std::fwrite(text.data(), 1, text.size(), to);
     std::fflush(to);
+}
+
+// Until curses has once come back from an endwin it takes every cursor movement for a call
+// from outside and flushes its output after it: a write(2) for each row of a frame. Ends that
+// first state without touching the terminal: the endwin writes to /dev/null (and cannot reset
+// the modes of /dev/null), and the refresh that follows sends the whole state again (screen,
+// colours, cursor) before the first frame. Without /dev/null the flushes stay, nothing else.
+void end_first_use(int terminal_fd) {
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd < 0) return;
+    const int saved_fd = ::fcntl(terminal_fd, F_DUPFD_CLOEXEC, 0);
+    if (saved_fd >= 0 && ::dup2(null_fd, terminal_fd) == terminal_fd) {
+        endwin();
+        (void)::dup2(saved_fd, terminal_fd);
+        refresh();
+    }
+    if (saved_fd >= 0) ::close(saved_fd);
+    ::close(null_fd);
 }
 
 }  // namespace
@@ -153,6 +172,7 @@ TerminalBackend::TerminalBackend(std::string printer_path)
     wbkgrndset(stdscr, &blank);
     t.show_cursor(false);
     t.keys.prepare();
+    end_first_use(fileno(t.output));
 
     // Leaving a terminal without an alternate screen: the cursor to the start of row 25, and a
     // line end, so that the shell's prompt comes below the grid.
