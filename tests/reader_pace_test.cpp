@@ -138,8 +138,13 @@ TEST_F(PaceTest, CtrlBreakEndsASteppedPause) {
     pace = Pace{0, true};
     backend.type_at(backend.elapsed() + 70 * second, "\x1c");
     backend.type_at(backend.elapsed() + 71 * second, "k");
+    int waits = 0;
+    backend.on_wait([&](HeadlessBackend&) { ++waits; });
     const RunEnd end = run(S::id_numbers_menu);
+    backend.on_wait(nullptr);
     EXPECT_TRUE(end.ended);
+    // The pause sleeps until the key comes; it does not wake on a timer in between.
+    EXPECT_LE(waits, 4);
     EXPECT_EQ(end.status, exit_status::broken);
     // Still on the first screen, seventy seconds on: no clock ended the pause.
     EXPECT_EQ(entered, std::vector<ScreenId>{S::id_numbers_menu});

@@ -152,6 +152,10 @@ void route_failure(int error_number);
 /// program cannot go on without a key (a pause that waits for ENTER).
 void wait_for_input(int timeout_ms, bool for_key = false);
 
+/// Sleeps until a key, a signal or a resize arrives, moving what arrives into the keyboard
+/// queue; presents the screen first. For waits that no clock ends.
+void wait_for_key();
+
 // ---- Reading the model (tests, the final screen, the printer) ----
 
 const ScreenImage& screen_image();

@@ -177,6 +177,8 @@ void wait_for_input(int timeout_ms, bool for_key) {
     detail::take_input(s.incoming);
 }
 
+void wait_for_key() { wait_for_input(detail::key_wait_ms, true); }
+
 void end_program(int status) {
     close_all_files();
     throw ProgramEnd{status};

@@ -8,10 +8,6 @@
 namespace norvalix {
 namespace {
 
-// How long one pass waits for a key: the wait wakes as soon as one arrives, so only the
-// break check between passes depends on it.
-constexpr int wait_for_key_ms = 250;
-
 bool automated(int asked) { return asked >= automated_pause_seconds; }
 
 }  // namespace
@@ -24,10 +20,12 @@ int paced_seconds(int asked) {
 bool pause_waits_for_enter(int asked) { return pace.step && automated(asked); }
 
 void wait_for_enter() {
+    // Each key poll runs the break check, so Ctrl-\ and the ending signals, which wake the
+    // sleep, end the program here.
     for (;;) {
         const std::string key = poll_key();
         if (key == "\r") return;
-        if (key.empty()) wait_for_input(wait_for_key_ms, true);
+        if (key.empty()) wait_for_key();
     }
 }
 
