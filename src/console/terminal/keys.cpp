@@ -69,10 +69,12 @@ void KeyDecoder::prepare() {
     for (const Wanted& w : wanted) {
         int code = 0;
         const char* sequence = tigetstr(w.name);
-        if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) {
-            code = key_defined(sequence);
-        }
-        for (int c = KEY_MAX + 1; code <= 0 && c < scan_limit; ++c) {
+        const bool described = sequence != nullptr && sequence != reinterpret_cast<char*>(-1);
+        if (described) code = key_defined(sequence);
+        // curses names its codes above KEY_MAX only after the description's own keys, and each
+        // keyname there searches them all: without the capability no code bears its name, and
+        // the search (about a millisecond a key) is skipped.
+        for (int c = KEY_MAX + 1; described && code <= 0 && c < scan_limit; ++c) {
             const char* name = keyname(c);
             if (name != nullptr && std::strcmp(name, w.name) == 0) code = c;
         }
