@@ -4,8 +4,8 @@
 // cursor's row (inside the window, or row 25) and column, the prompt's length, and flags
 // (keys all at once or one per hundredth, a printer present, every line started again from
 // the header's cell). Keys: each byte is a key; byte 0 and the byte after it are a key without
-// a character (character 0 and that scan code). ENTER is appended, and lines are read until
-// every key has been taken.
+// a character (character 0 and that scan code); bytes after the first thousand are not read.
+// ENTER is appended, and lines are read until every key has been taken.
 //
 // Checked: no line is longer than 255 characters or holds a control character; the cursor
 // stays on the screen, inside the window or on row 25, whenever the line waits for a key, and
@@ -14,12 +14,13 @@
 // (LineEditing) driven with the same keys; and a first line that scrolls nothing is shown where it was typed, with the
 // cursor on the row below its last character.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -32,6 +33,10 @@ using namespace norvalix;
 
 constexpr std::size_t longest_line = 255;
 constexpr std::size_t header_size = 6;
+// Keys past the first thousand are left out: a line holds 255 characters and every ENTER
+// starts afresh, so a longer input types only more of the same lines, while the run takes
+// the longer the more keys it types.
+constexpr std::size_t most_keys = 1000;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "fuzz_typed_line: %s\n", what);
@@ -122,24 +127,27 @@ void check_first_line_on_screen(const Placement& place, std::size_t prompt_lengt
     const int last_row =
         place.row + static_cast<int>(used == 0 ? 0 : (start + used - 1) / screen_columns);
     if (place.row < place.top || place.row > place.bottom || last_row >= place.bottom) return;
+    // The expected screen is built as a whole and compared in one go; cell by cell only to
+    // name the first cell that differs.
+    ScreenRow blank_row;
+    blank_row.fill(' ');
+    std::array<ScreenRow, screen_rows> expected;
+    expected.fill(blank_row);
+    const std::size_t first_cell =
+        static_cast<std::size_t>(place.row - 1) * screen_columns + start;
+    auto put = [&](std::size_t linear, unsigned char byte) {
+        expected[linear / screen_columns][linear % screen_columns] = byte;
+    };
+    for (std::size_t i = 0; i < prompt_length; ++i) put(first_cell + i, 'P');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        put(first_cell + prompt_length + i, static_cast<unsigned char>(text[i]));
     const ScreenImage& image = screen_image();
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
-            unsigned char expected = ' ';
-            if (row >= place.row) {
-                const std::size_t linear =
-                    static_cast<std::size_t>(row - place.row) * screen_columns +
-                    static_cast<std::size_t>(column - 1);
-                if (linear >= start && linear - start < prompt_length) expected = 'P';
-                else if (linear >= start + prompt_length &&
-                         linear - start - prompt_length < text.size())
-                    expected = static_cast<unsigned char>(text[linear - start - prompt_length]);
-            }
-            const unsigned char cell = image.cells[static_cast<std::size_t>(row - 1)]
-                                                  [static_cast<std::size_t>(column - 1)];
-            if (cell != expected) {
-                std::fprintf(stderr, "fuzz_typed_line: cell %d,%d shows %d, not %d\n", row, column,
-                             cell, expected);
+    if (image.cells != expected) {
+        for (std::size_t row = 0; row < screen_rows; ++row) {
+            for (std::size_t column = 0; column < screen_columns; ++column) {
+                if (image.cells[row][column] == expected[row][column]) continue;
+                std::fprintf(stderr, "fuzz_typed_line: cell %zu,%zu shows %d, not %d\n", row + 1,
+                             column + 1, image.cells[row][column], expected[row][column]);
                 std::abort();
             }
         }
@@ -188,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool printer = (data[5] & 2) != 0;
     const bool place_every_line = (data[5] & 4) != 0;
 
+    size = std::min(size, header_size + most_keys);
     std::vector<Key> keys;
     for (std::size_t i = header_size; i < size; ++i) {
         if (data[i] == 0) {
@@ -198,18 +207,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     keys.push_back({false, 13});
 
-    // A fresh backend each run; the one before is dropped once the new one is attached.
-    static std::unique_ptr<HeadlessBackend> backend;
-    auto fresh = std::make_unique<HeadlessBackend>();
-    attach_backend(*fresh);
-    backend = std::move(fresh);
+    // One backend for every run, started over each time: a fresh one per run would cost
+    // its allocations, and frees left to the next run make libFuzzer look for leaks.
+    static HeadlessBackend* const backend = new HeadlessBackend();
+    backend->restart();
+    attach_backend(*backend);
     set_error_handler(no_failure_expected);
+    // The lines are checked from the Console's own image; no record of every image is needed.
+    backend->keep_presented(false);
     backend->attach_printer(printer);
     backend->on_wait([](HeadlessBackend&) { check_cursor("while waiting for a key"); });
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::int64_t at = one_per_hundredth ? static_cast<std::int64_t>(i) : 0;
         if (keys[i].extended) backend->press_extended_at(at, keys[i].code);
-        else backend->type_at(at, std::string(1, static_cast<char>(keys[i].code)));
+        else backend->type_at(at, std::string_view(reinterpret_cast<const char*>(&keys[i].code), 1));
     }
 
     auto place_cursor = [&] {
@@ -263,5 +274,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (lines != model.lines) fail("the lines differ from the model");
         if (backend->bells() != model.bells) fail("the bells differ from the model");
     }
+    backend->clear_schedule();  // what it took is given back inside the run
     return 0;
 }

@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,16 +187,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool write_followers = (header[5] & 1) != 0;
     const bool first_file_late = (header[5] & 2) != 0;
 
-    // A fresh backend and program state each run; the backend before is dropped once the
-    // new one is attached.
+    // Fresh program state each run, on one backend started over: a new backend per run would
+    // cost its allocations, and memory freed only in the next run makes libFuzzer look for
+    // leaks.
     constexpr std::int64_t ten_o_clock = 10 * 360000;
     constexpr std::int64_t before_midnight = 24 * 360000 - 1000;
     const std::int64_t start =
         ((header[3] & 1) ? before_midnight : ten_o_clock) + (header[3] >> 1) * 7;
-    static std::unique_ptr<HeadlessBackend> backend;
-    auto fresh = std::make_unique<HeadlessBackend>(start);
-    attach_backend(*fresh);
-    backend = std::move(fresh);
+    static HeadlessBackend* const backend = new HeadlessBackend(start);
+    backend->restart(start);
+    attach_backend(*backend);
     backend->keep_presented(false);
     backend->on_present([](const ScreenImage& image) {
         if (image.cursor_row < 1 || image.cursor_row > screen_rows || image.cursor_column < 1 ||
@@ -324,5 +323,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pending_first_file.clear();
     read_from_memory(nullptr);
     tree.clear();
+    backend->clear_schedule();
     return 0;
 }

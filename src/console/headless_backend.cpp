@@ -14,8 +14,30 @@ constexpr std::int64_t hundredths_per_day = 24LL * 60 * 60 * 100;
 HeadlessBackend::HeadlessBackend(std::int64_t start_hundredths)
     : start_(start_hundredths), now_(start_hundredths) {}
 
+void HeadlessBackend::restart(std::int64_t start_hundredths) {
+    start_ = start_hundredths;
+    now_ = start_hundredths;
+    milliseconds_carry_ = 0;
+    schedule_.clear();
+    forget_presented();
+    on_wait_ = nullptr;
+    on_present_ = nullptr;
+    keep_presented_ = true;
+    waiting_for_key_ = false;
+    bells_ = 0;
+    printer_present_ = false;
+    printer_.clear();
+    printer_failures_left_ = 0;
+    printer_failure_ = PrinterStatus::ok;
+}
+
 void HeadlessBackend::schedule(std::int64_t at, InputEvent event) {
     const std::int64_t when = start_ + at;
+    // Keys are mostly scheduled in the order they come: those go to the end without a search.
+    if (schedule_.empty() || schedule_.back().at <= when) {
+        schedule_.push_back(Scheduled{when, event});
+        return;
+    }
     // Stable: events for the same moment keep the order in which they were scheduled.
     auto place = std::upper_bound(schedule_.begin(), schedule_.end(), when,
                                   [](std::int64_t t, const Scheduled& s) { return t < s.at; });
@@ -46,6 +68,10 @@ void HeadlessBackend::fail_printer_writes(int count, PrinterStatus status) {
 }
 
 void HeadlessBackend::present(const ScreenImage& image) {
+    if (!keep_presented_) {
+        if (on_present_) on_present_(image);
+        return;
+    }
     if (!presented_.empty()) {
         const ScreenImage& last = presented_.back();
         if (last.cells == image.cells && last.cursor_row == image.cursor_row &&
@@ -54,13 +80,8 @@ void HeadlessBackend::present(const ScreenImage& image) {
             return;
         }
     }
-    if (keep_all_presented_ || presented_.empty()) {
-        presented_.push_back(image);
-        presented_at_.push_back(elapsed());
-    } else {
-        presented_.back() = image;
-        presented_at_.back() = elapsed();
-    }
+    presented_.push_back(image);
+    presented_at_.push_back(elapsed());
     if (on_present_) on_present_(image);
 }
 

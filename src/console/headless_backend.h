@@ -24,6 +24,9 @@ class HeadlessBackend final : public Backend {
 public:
     /// Starts the virtual clock at `hundredths` since midnight.
     explicit HeadlessBackend(std::int64_t start_hundredths = 10 * 360000);
+    /// Starts over as a new backend would, with the clock at `start_hundredths`, keeping only
+    /// the memory already taken (a fuzz target runs millions of times on one backend).
+    void restart(std::int64_t start_hundredths = 10 * 360000);
 
     /// Schedules text to be typed, byte by byte, once the virtual clock reaches `at`
     /// (hundredths since the clock's start). Byte 28 is Ctrl-Break, byte 16 Ctrl-P.
@@ -52,9 +55,10 @@ public:
         presented_.clear();
         presented_at_.clear();
     }
-    /// With `false`, only the latest distinct image is kept (runs that look at each image as it
-    /// is shown, through `on_present`, need no record of them all).
-    void keep_presented(bool all) { keep_all_presented_ = all; }
+    /// With `false`, no image is kept nor compared with the one before: each goes only to
+    /// `on_present` (the Console presents an image only when it changed). For runs that look
+    /// at each image as it is shown and need no record of them, such as fuzz targets.
+    void keep_presented(bool all) { keep_presented_ = all; }
     /// Called with every distinct image as it is presented.
     void on_present(std::function<void(const ScreenImage&)> hook) { on_present_ = std::move(hook); }
     /// Called at the start of every wait for input, before keys are delivered: lets a test
@@ -95,7 +99,7 @@ private:
     std::vector<std::int64_t> presented_at_;
     std::function<void(HeadlessBackend&)> on_wait_;
     std::function<void(const ScreenImage&)> on_present_;
-    bool keep_all_presented_ = true;
+    bool keep_presented_ = true;
     bool waiting_for_key_ = false;
     int bells_ = 0;
     bool printer_present_ = false;
