@@ -324,5 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_from_memory(nullptr);
     tree.clear();
     backend->clear_schedule();
+    // The Console's queues go back to their first size inside the run: memory a run takes
+    // and leaves for the next to free makes libFuzzer run the input again to look for leaks.
+    attach_backend(*backend);
     return 0;
 }
