@@ -184,6 +184,40 @@ TEST_F(TextFileTest, ASearchOverBlocksFindsTheLinesThatMayHoldANumber) {
     expect_lines(found, {"  12 a", "\t-4", "\n.5", "&H1F", " 8", "9 across"});
 }
 
+TEST_F(TextFileTest, ASearchForNumberLinesTellsLineStartsFromBytesThatOnlyLookLikeThem) {
+    struct NumberCase {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> found;
+    };
+    const std::vector<NumberCase> cases = {
+        {"after a bare carriage return", "a\r5 b\r\n", {"5 b"}},
+        {"an empty line first, ended by a bare carriage return", "\r5\r\n", {"5"}},
+        {"a line feed after the skipped one", "a\r\n\n5\r\n", {"\n5"}},
+        {"a carriage return after a line feed stays in its line", "a\n\r5\r\nb\n\r\n6\r\n",
+         {}},
+        {"a bracket or a blank after a line end", "x\r\n(5)\r\n \tq 5\r\n  \r\n", {}},
+        {"empty lines in CR LF pairs", "\r\n\r\n\r\n-1\r\n\r\n", {"-1"}},
+        {"a number mid-line", "word 12\r\nrest 3.5\r\n", {}},
+    };
+    // Each case alone, and after filler lines long enough that it is met inside the scan's
+    // wide steps rather than in the bytes left over at the end.
+    const std::string filler = std::string(70, 'f') + "\r\n" + std::string(50, 'g') + "\r\n";
+    for (const NumberCase& c : cases) {
+        for (const std::string& before : {std::string(), filler}) {
+            SCOPED_TRACE(std::string(c.name) + (before.empty() ? "" : ", after filler"));
+            restart();
+            open_for_reading(1, write("numbers.txt", before + c.bytes + filler));
+            std::vector<std::string> found;
+            while (const auto line = read_to_line_that_may_hold_a_number(1)) {
+                found.emplace_back(*line);
+            }
+            expect_lines(found, c.found);
+            close_all_files();
+        }
+    }
+}
+
 TEST_F(TextFileTest, ASearchOverBlocksLeavesTheReadPositionAfterTheLineFound) {
     open_for_reading(1, write("a.txt", "one\r\ntwo key\r\nthree\r\n"));
     EXPECT_EQ(read_to_line_holding(1, "key"), "two key");

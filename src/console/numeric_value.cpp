@@ -5,7 +5,6 @@
 // decimal point, and an exponent (E or D) that counts only when a sign or a digit follows it.
 // Blanks, tabs, line feeds and carriage returns inside the number are ignored, so "1 2" is 12
 // and the ID number "57.41.000" is 57.41.
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -44,7 +43,11 @@ public:
     }
 
 private:
-    static char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+    // Only the ASCII letters of hexadecimal digits, "&H", "&O" and exponents are told apart,
+    // so no look at the locale is needed.
+    static char upper(char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
     void skip() {
         while (at_ < text_.size() && ignored_inside(text_[at_])) ++at_;
     }

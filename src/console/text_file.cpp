@@ -3,8 +3,8 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -292,6 +293,12 @@ std::size_t lines_without_key(std::string_view bytes, std::string_view key) {
     return bytes.size() > 1 ? end_of_last_whole_line(bytes) : 0;
 }
 
+// Whether a byte can begin a number: a digit, a sign, a point or "&".
+bool may_begin_a_number(unsigned char byte) {
+    return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.' ||
+           byte == '&';
+}
+
 // Whether a line whose text begins with `text` can have a numeric value other than 0: its first
 // byte other than a blank, tab or line feed can begin a number. Unknown (nullopt) when only
 // those bytes are in `text`.
@@ -302,54 +309,105 @@ std::optional<bool> may_hold_a_number(std::string_view text) {
         ++first;
     }
     if (first == text.size()) return std::nullopt;
-    const char c = text[first];
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '&';
+    return may_begin_a_number(static_cast<unsigned char>(text[first]));
 }
 
-// Whole lines, from the start of the bytes, none of which can hold a number.
-// The carriage returns of some bytes, one after another, without a call per line: on x86-64
-// sixteen bytes are compared at once and the returns found are taken from a bit mask.
-class CarriageReturns {
-public:
-    explicit CarriageReturns(std::string_view bytes) : bytes_(bytes) {}
+// Where, at or after `from` (at least 2), a line may start whose first byte other than a blank,
+// tab or line feed can begin a number: a byte up to '9' other than a carriage return (every
+// digit, sign, point, "&", blank, tab and line feed is one) right after a carriage return, or
+// after a carriage return and line feed. Every such line start is found; the few others found
+// (a line begun with a bracket, say, or a carriage return that stays in its line) are told apart
+// by a look at their line. Where the processor has AVX2, sixty-four bytes are tested at once.
+bool may_start_a_numbered_line(const char* at) {
+    // A line feed right after the carriage return is skipped with it.
+    const bool after_line_end =
+        (at[-1] == line_rule::carriage_return && *at != line_rule::line_feed) ||
+        (at[-1] == line_rule::line_feed && at[-2] == line_rule::carriage_return);
+    return after_line_end && static_cast<unsigned char>(*at) <= '9' &&
+           *at != line_rule::carriage_return;
+}
 
-    /// The position of the next carriage return at or after `from`, or npos.
-    std::size_t next(std::size_t from) {
-#if defined(__SSE2__)
-        constexpr std::size_t width = 16;
-        const __m128i wanted = _mm_set1_epi8(line_rule::carriage_return);
-        while (from + width <= bytes_.size()) {
-            const __m128i chunk =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_.data() + from));
-            const auto mask =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
-            if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
-            from += width;
-        }
-#endif
-        return bytes_.find(line_rule::carriage_return, from);
+std::size_t next_possible_line_start_bytewise(std::string_view bytes, std::size_t from) {
+    for (; from < bytes.size(); ++from) {
+        if (may_start_a_numbered_line(bytes.data() + from)) return from;
     }
+    return std::string_view::npos;
+}
 
-private:
-    std::string_view bytes_;
-};
+#if defined(__x86_64__)
+// The bits of the 32 bytes from `at` on that may start a line with a number.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t possible_line_starts_avx2(
+    const char* at) {
+    const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i one_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    const __m256i two_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 2));
+    const __m256i cr = _mm256_set1_epi8(line_rule::carriage_return);
+    const __m256i lf = _mm256_set1_epi8(line_rule::line_feed);
+    const __m256i after_line_end = _mm256_or_si256(
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(byte, lf), _mm256_cmpeq_epi8(one_before, cr)),
+        _mm256_and_si256(_mm256_cmpeq_epi8(one_before, lf), _mm256_cmpeq_epi8(two_before, cr)));
+    // Unsigned "at most" is "the minimum is itself".
+    const __m256i up_to_nine =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(byte, _mm256_set1_epi8('9')), byte);
+    const __m256i low = _mm256_andnot_si256(_mm256_cmpeq_epi8(byte, cr), up_to_nine);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(after_line_end, low)));
+}
 
-// Whole lines, from the start of the bytes, none of which can hold a number.
-std::size_t lines_without_a_number(std::string_view bytes) {
-    CarriageReturns returns(bytes);
-    std::size_t start = 0;
-    for (;;) {
-        const std::optional<bool> number = may_hold_a_number(bytes.substr(start));
-        if (!number.has_value() || *number) return start;
-        // The line ends at its first carriage return not right after a line feed of its own.
-        std::size_t cr = start;
-        for (;;) {
-            cr = returns.next(cr);
-            if (cr == std::string_view::npos || cr + 1 >= bytes.size()) return start;
-            if (cr == start || bytes[cr - 1] != line_rule::line_feed) break;
-            ++cr;
+__attribute__((target("avx2"))) std::size_t next_possible_line_start_avx2(std::string_view bytes,
+                                                                          std::size_t from) {
+    constexpr std::size_t width = 32;
+    while (from + 2 * width <= bytes.size()) {
+        const char* at = bytes.data() + from;
+        const std::uint64_t mask =
+            possible_line_starts_avx2(at) |
+            static_cast<std::uint64_t>(possible_line_starts_avx2(at + width)) << width;
+        if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
+        from += 2 * width;
+    }
+    return next_possible_line_start_bytewise(bytes, from);
+}
+#endif
+
+std::size_t next_possible_line_start(std::string_view bytes, std::size_t from) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return next_possible_line_start_avx2(bytes, from);
+#endif
+    return next_possible_line_start_bytewise(bytes, from);
+}
+
+// Where the line that holds byte `at` (a line begun at `start`, at or before it) ends, with
+// the line feed it may skip; npos when the bytes do not decide it. A carriage return after
+// `start` ends the line unless a line feed of the line is right before it.
+std::size_t end_of_line_from(std::string_view bytes, std::size_t start, std::size_t at) {
+    for (std::size_t cr = at;; ++cr) {
+        cr = bytes.find(line_rule::carriage_return, cr);
+        if (cr == std::string_view::npos || cr + 1 >= bytes.size()) return std::string_view::npos;
+        if (cr == start || bytes[cr - 1] != line_rule::line_feed) {
+            return cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
         }
-        start = cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
+    }
+}
+
+// Whole lines, from the start of the bytes, none of which can hold a number. Only the lines
+// at possible line starts are looked at, each once.
+std::size_t lines_without_a_number(std::string_view bytes) {
+    const std::optional<bool> first = may_hold_a_number(bytes);
+    if (!first.has_value() || *first) return 0;
+    // A line that starts at byte 1 follows an empty line ended by the carriage return at 0.
+    if (bytes.size() > 1 && bytes[0] == line_rule::carriage_return &&
+        bytes[1] != line_rule::line_feed) {
+        return 1;
+    }
+    for (std::size_t from = 2;;) {
+        const std::size_t found = next_possible_line_start(bytes, from);
+        if (found == std::string_view::npos) {
+            return bytes.size() > 1 ? end_of_last_whole_line(bytes) : 0;
+        }
+        const std::size_t start = start_of_line_at(bytes, found);
+        if (may_hold_a_number(bytes.substr(start)).value_or(true)) return start;
+        from = end_of_line_from(bytes, start, found);
+        if (from == std::string_view::npos) return start;
     }
 }
 
