@@ -1,12 +1,16 @@
 // The numeric value of a text and the rounding of it to an integer.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "console/numeric_value.h"
 
 namespace norvalix {
 namespace {
@@ -42,6 +46,48 @@ TEST(NumericValue, IsTheNumberTheTextBeginsWith) {
     };
     for (const ValueCase& c : cases) {
         EXPECT_DOUBLE_EQ(numeric_value(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+// Plain decimal numbers are read without strtod; the value must be the full reading's to the
+// last bit (and the sign of a zero), at every edge of what the quick reading takes.
+TEST(NumericValue, QuickReadingOfPlainNumbersGivesTheValueOfTheFullReading) {
+    using namespace std::string_literals;
+    const std::string zeros(400, '0');
+    std::vector<std::string> texts = {
+        // signs and zeros
+        "0", "-0", "+0", "-0.0", "-.0", "+.5", "-5", "- 5", "+-5", "-", "0000",
+        // points
+        "5.", ".5", "5.5.5", "..5", ".", "57.41.000 Entry", "57.41.001", "0.1", "0.3", "2.675",
+        // exponents, and letters that only look like one
+        "1E5", "1e+5", "1D-3", "1d3", "1E", "1Ex", "1 E5", "1\tD2", "5.E1", "12abc", "7Dog",
+        "1E400", "1E-400",
+        // hexadecimal and octal
+        "&H1F", "&O17", "&17",
+        // blanks and line ends before, inside and after the number
+        " 5", "\t\n5", "5 ", "5 5", "5\r5", "5\t.5", "5. 5", "5 x", "5\r\n", "\r5", "5\0" "5"s,
+        // long runs of digits: exact up to 15 significant ones, then strtod's rounding
+        "123456789012345", "1234567890123456", "12345678901234567", "9007199254740993",
+        "999999999999999.9", "99999999999999.99", "0.000000000000001234567890123456",
+        "000000000000000000000000123", "18446744073709551616", "1" + zeros, "0." + zeros + "1",
+        "0." + std::string(21, '0') + "1", "0." + std::string(22, '0') + "1",
+        "1." + std::string(21, '0'), "1." + std::string(22, '0'), "0.30000000000000004",
+    };
+    // And texts made at random of the characters that matter, each a few times over.
+    std::mt19937 random(1992);
+    const std::string alphabet = "0123456789000999..+-  E e D d x\r\t\n&";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(1, 28);
+    for (int i = 0; i < 200'000; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) text += alphabet[pick(random)];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double quick = numeric_value(text);
+        const double full = detail::numeric_value_read_in_full(text);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(full))
+            << '"' << text << "\": " << quick << " against " << full;
     }
 }
 

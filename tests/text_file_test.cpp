@@ -199,6 +199,16 @@ TEST_F(TextFileTest, ASearchForNumberLinesTellsLineStartsFromBytesThatOnlyLookLi
         {"a bracket or a blank after a line end", "x\r\n(5)\r\n \tq 5\r\n  \r\n", {}},
         {"empty lines in CR LF pairs", "\r\n\r\n\r\n-1\r\n\r\n", {"-1"}},
         {"a number mid-line", "word 12\r\nrest 3.5\r\n", {}},
+        // NULs are dropped from lines and a Ctrl-Z ends what is read: the lines they stand in
+        // are left to the line reader, whose rule they change.
+        {"a NUL in a line without a number", "ab\0c\r\n7\r\n"s, {"7"}},
+        {"a NUL at a line start", "x\r\n\0" "5\r\n"s, {"5"}},
+        {"blanks and a NUL before a number", "x\r\n \t\0" "3\r\n"s, {" \t3"}},
+        {"a NUL between a line feed and a carriage return", "a\n\0\r5\r\n9\r\n"s, {"9"}},
+        {"a NUL right after a bare carriage return", "\r\0" "5\r\n"s, {"5"}},
+        {"a NUL as the second byte", "q\0\r\n6\r\n"s, {"6"}},
+        {"a Ctrl-Z after a number line", "x\r\n5\r\n\x1a" "6\r\n", {"5"}},
+        {"a Ctrl-Z at a line start", "x\r\n\x1a" "7\r\n", {}},
     };
     // Each case alone, and after filler lines long enough that it is met inside the scan's
     // wide steps rather than in the bytes left over at the end.

@@ -5,9 +5,14 @@
 // decimal point, and an exponent (E or D) that counts only when a sign or a digit follows it.
 // Blanks, tabs, line feeds and carriage returns inside the number are ignored, so "1 2" is 12
 // and the ID number "57.41.000" is 57.41.
+#include "console/numeric_value.h"
+
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -68,17 +73,61 @@ double radix_value(NumberScanner& scan, int radix) {
     }
 }
 
-}  // namespace
-
-double numeric_value(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
-    if (at >= text.size()) return 0;
-    if (const char first = text[at];
-        first != '&' && first != '+' && first != '-' && first != '.' && !is_digit(first)) {
-        return 0;
+// The value of a plain decimal number at `at`: an optional sign, then digits with at most one
+// point, nothing ignored inside and no exponent after it; nothing when the number is not such
+// a one, and the full reading is left to decide. With at most 15 digits from the first that is
+// not 0 and at most 22 after the point, both the digits as a whole number and the power of ten
+// are exact, and one division rounds their quotient as strtod rounds the decimal: the same
+// value, to the last bit, in every rounding mode.
+std::optional<double> plain_decimal_value(std::string_view text, std::size_t at) {
+#if FLT_EVAL_METHOD == 0
+    static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = text[at] == '-';
+    if (negative || text[at] == '+') ++at;
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int after_point = 0;
+    bool any_digit = false;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (is_digit(c)) {
+            if ((digits != 0 || c != '0') && ++significant > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            any_digit = true;
+            after_point += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
     }
+    if (!any_digit || after_point >= static_cast<int>(std::size(powers_of_ten))) {
+        return std::nullopt;
+    }
+    // What follows must end the number: not a blank or line end the number may go on after,
+    // and no E or D that may begin an exponent.
+    while (at < text.size() && ignored_inside(text[at])) ++at;
+    if (at < text.size()) {
+        const char next = text[at];
+        if (is_digit(next) || (next == '.' && !point) || next == 'E' || next == 'e' ||
+            next == 'D' || next == 'd') {
+            return std::nullopt;
+        }
+    }
+    const double value = static_cast<double>(digits) / powers_of_ten[after_point];
+    return negative ? -value : value;
+#else
+    (void)text;
+    (void)at;
+    return std::nullopt;
+#endif
+}
 
+// The value of the number at `at`, read in full: the way every number can be read.
+double full_value(std::string_view text, std::size_t at) {
     NumberScanner scan(text, at);
     if (text[at] == '&') {
         scan.advance();
@@ -136,6 +185,35 @@ double numeric_value(std::string_view text) {
         }
     }
     return std::strtod(number.c_str(), nullptr);
+}
+
+// Where the number of `text` begins: after the blanks, tabs and line feeds before it; npos
+// when the text does not begin with one.
+std::size_t start_of_number(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+    if (at >= text.size()) return std::string_view::npos;
+    const char first = text[at];
+    if (first != '&' && first != '+' && first != '-' && first != '.' && !is_digit(first)) {
+        return std::string_view::npos;
+    }
+    return at;
+}
+
+}  // namespace
+
+double numeric_value(std::string_view text) {
+    const std::size_t at = start_of_number(text);
+    if (at == std::string_view::npos) return 0;
+    if (text[at] != '&') {
+        if (const std::optional<double> plain = plain_decimal_value(text, at)) return *plain;
+    }
+    return full_value(text, at);
+}
+
+double detail::numeric_value_read_in_full(std::string_view text) {
+    const std::size_t at = start_of_number(text);
+    return at == std::string_view::npos ? 0 : full_value(text, at);
 }
 
 std::int16_t round_to_integer(double value) {

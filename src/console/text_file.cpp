@@ -252,12 +252,20 @@ std::size_t next_in_block(const Slot& slot, std::size_t& cache, char byte) {
     return cache;
 }
 
+// The bytes of the block from the read position up to its first NUL or Ctrl-Z.
+std::string_view rest_of_block_before_stop(Slot& slot) {
+    const std::size_t stop = std::min(next_in_block(slot, slot.next_nul, '\0'),
+                                      next_in_block(slot, slot.next_ctrl_z, line_rule::ctrl_z));
+    return {slot.block.get() + slot.position, stop - slot.position};
+}
+
 // Reads on to the next line that `is_candidate` takes: 0 with the line shown, or an error
-// number; `found` says whether there was one. `pass_over` is given the rest of the block from
-// a line's start up to its first NUL or Ctrl-Z and tells how many bytes of whole lines there
-// it can pass over because none of them is a candidate; the line it stops at, or one the block
-// does not hold whole, is read as every line is read and tested. So the search meets the same
-// lines, and leaves the same read position, as reading line by line would.
+// number; `found` says whether there was one. `pass_over` is given the slot, whose block holds
+// a line's start at the read position, and tells how many bytes of whole lines from there, up
+// to the first NUL or Ctrl-Z, it can pass over because none of them is a candidate; the line
+// it stops at, or one the block does not hold whole, is read as every line is read and tested.
+// So the search meets the same lines, and leaves the same read position, as reading line by
+// line would.
 template <typename PassOver, typename IsCandidate>
 int read_to_candidate(Slot& slot, PassOver&& pass_over, IsCandidate&& is_candidate,
                       bool& found) {
@@ -266,11 +274,7 @@ int read_to_candidate(Slot& slot, PassOver&& pass_over, IsCandidate&& is_candida
         detail::quick_break_check();
         if (int failed = fill(slot)) return failed;
         if (!slot.line_resumes && slot.position < slot.filled) {
-            const std::size_t stop = std::min(next_in_block(slot, slot.next_nul, '\0'),
-                                              next_in_block(slot, slot.next_ctrl_z,
-                                                            line_rule::ctrl_z));
-            const std::size_t skip =
-                pass_over(std::string_view(slot.block.get() + slot.position, stop - slot.position));
+            const std::size_t skip = pass_over(slot);
             slot.position += skip;
             if (skip > 0) continue;
         }
@@ -299,44 +303,58 @@ bool may_begin_a_number(unsigned char byte) {
            byte == '&';
 }
 
+// A NUL or a Ctrl-Z: the bytes of a block from there on are left to the line reader.
+bool is_stop(char byte) { return byte == '\0' || byte == line_rule::ctrl_z; }
+
 // Whether a line whose text begins with `text` can have a numeric value other than 0: its first
 // byte other than a blank, tab or line feed can begin a number. Unknown (nullopt) when only
-// those bytes are in `text`.
+// those bytes are in `text`, or, in the bytes of a block (`in_block`), only those before a NUL
+// or Ctrl-Z, which the line reader is left to judge.
+template <bool in_block = false>
 std::optional<bool> may_hold_a_number(std::string_view text) {
     std::size_t first = 0;  // a loop, not find_first_not_of, which searches the set per byte
     while (first < text.size() &&
            (text[first] == ' ' || text[first] == '\t' || text[first] == line_rule::line_feed)) {
         ++first;
     }
-    if (first == text.size()) return std::nullopt;
+    if (first == text.size() || (in_block && is_stop(text[first]))) return std::nullopt;
     return may_begin_a_number(static_cast<unsigned char>(text[first]));
 }
 
-// Where, at or after `from` (at least 2), a line may start whose first byte other than a blank,
-// tab or line feed can begin a number: a byte up to '9' other than a carriage return (every
-// digit, sign, point, "&", blank, tab and line feed is one) right after a carriage return, or
-// after a carriage return and line feed. Every such line start is found; the few others found
-// (a line begun with a bracket, say, or a carriage return that stays in its line) are told apart
-// by a look at their line. Where the processor has AVX2, sixty-four bytes are tested at once.
-bool may_start_a_numbered_line(const char* at) {
-    // A line feed right after the carriage return is skipped with it.
+// The bytes a line whose first byte other than a blank, tab or line feed can begin a number
+// can start with: those, and the blank, tab and line feed.
+bool may_start_a_numbered_line(unsigned char byte) {
+    return may_begin_a_number(byte) || byte == ' ' || byte == '\t' || byte == line_rule::line_feed;
+}
+
+// Whether byte `at` (at least 2 into the bytes) is a place the search must look at: a NUL or
+// Ctrl-Z, or a possible line start whose byte may start a numbered line. A line starts right
+// after a carriage return (which skips a line feed right after it) or after a carriage return
+// and line feed. Every line start of a line that may hold a number is found; the few other
+// places found (a line begun with a blank and then a letter, say, or a carriage return that
+// stays in its line) are told apart by a look at their line.
+bool needs_a_look(const char* at) {
     const bool after_line_end =
         (at[-1] == line_rule::carriage_return && *at != line_rule::line_feed) ||
         (at[-1] == line_rule::line_feed && at[-2] == line_rule::carriage_return);
-    return after_line_end && static_cast<unsigned char>(*at) <= '9' &&
-           *at != line_rule::carriage_return;
+    return is_stop(*at) ||
+           (after_line_end && may_start_a_numbered_line(static_cast<unsigned char>(*at)));
 }
 
-std::size_t next_possible_line_start_bytewise(std::string_view bytes, std::size_t from) {
+std::size_t next_place_to_look_bytewise(std::string_view bytes, std::size_t from) {
     for (; from < bytes.size(); ++from) {
-        if (may_start_a_numbered_line(bytes.data() + from)) return from;
+        if (needs_a_look(bytes.data() + from)) return from;
     }
     return std::string_view::npos;
 }
 
 #if defined(__x86_64__)
-// The bits of the 32 bytes from `at` on that may start a line with a number.
-__attribute__((target("avx2"), always_inline)) inline std::uint32_t possible_line_starts_avx2(
+// The bits of the 32 bytes from `at` on that need a look. The bytes are sorted into classes
+// by two table lookups, one by the low four bits and one by the high four bits of the byte,
+// whose common bits tell the class: bits 0 to 2 a byte that may start a numbered line (bit 0
+// the digits, bit 1 the blank, "&", "+", "-" and ".", bit 2 the tab and line feed), bits 3
+// and 4 the NUL and the Ctrl-Z.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t places_to_look_avx2(
     const char* at) {
     const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i one_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
@@ -346,66 +364,90 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t possible_lin
     const __m256i after_line_end = _mm256_or_si256(
         _mm256_andnot_si256(_mm256_cmpeq_epi8(byte, lf), _mm256_cmpeq_epi8(one_before, cr)),
         _mm256_and_si256(_mm256_cmpeq_epi8(one_before, lf), _mm256_cmpeq_epi8(two_before, cr)));
-    // Unsigned "at most" is "the minimum is itself".
-    const __m256i up_to_nine =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(byte, _mm256_set1_epi8('9')), byte);
-    const __m256i low = _mm256_andnot_si256(_mm256_cmpeq_epi8(byte, cr), up_to_nine);
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(after_line_end, low)));
+    // By the low four bits: 0 digit, blank, NUL; 6 digit, "&"; 9 digit, tab; A Ctrl-Z, line
+    // feed; B "+"; D "-"; E "."; the other digits.
+    const __m256i by_low = _mm256_setr_epi8(
+        0x0B, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01, 0x05, 0x14, 0x02, 0x00, 0x02, 0x02,
+        0x00, 0x0B, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01, 0x05, 0x14, 0x02, 0x00, 0x02,
+        0x02, 0x00);
+    // By the high four bits: 0 tab, line feed, NUL; 1 Ctrl-Z; 2 the blank and signs; 3 digits.
+    const __m256i by_high = _mm256_setr_epi8(0x0C, 0x10, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             0, 0, 0, 0x0C, 0x10, 0x02, 0x01, 0, 0, 0, 0, 0, 0,
+                                             0, 0, 0, 0, 0, 0);
+    const __m256i low_bits = _mm256_set1_epi8(0x0F);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(byte, 4), low_bits);
+    const __m256i byte_class =
+        _mm256_and_si256(_mm256_shuffle_epi8(by_low, _mm256_and_si256(byte, low_bits)),
+                         _mm256_shuffle_epi8(by_high, high));
+    // A NUL or Ctrl-Z anywhere; a byte that may start a numbered line only after a line end.
+    const __m256i wanted = _mm256_or_si256(
+        _mm256_and_si256(after_line_end, _mm256_set1_epi8(0x07)), _mm256_set1_epi8(0x18));
+    const __m256i none =
+        _mm256_cmpeq_epi8(_mm256_and_si256(byte_class, wanted), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
 }
 
-__attribute__((target("avx2"))) std::size_t next_possible_line_start_avx2(std::string_view bytes,
-                                                                          std::size_t from) {
+__attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_view bytes,
+                                                                    std::size_t from) {
     constexpr std::size_t width = 32;
     while (from + 2 * width <= bytes.size()) {
         const char* at = bytes.data() + from;
         const std::uint64_t mask =
-            possible_line_starts_avx2(at) |
-            static_cast<std::uint64_t>(possible_line_starts_avx2(at + width)) << width;
+            places_to_look_avx2(at) |
+            static_cast<std::uint64_t>(places_to_look_avx2(at + width)) << width;
         if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
         from += 2 * width;
     }
-    return next_possible_line_start_bytewise(bytes, from);
+    return next_place_to_look_bytewise(bytes, from);
 }
 #endif
 
-std::size_t next_possible_line_start(std::string_view bytes, std::size_t from) {
+// The first place at or after `from` (at least 2) that needs a look, or npos. Where the
+// processor has AVX2, sixty-four bytes are tested at once.
+std::size_t next_place_to_look(std::string_view bytes, std::size_t from) {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return next_possible_line_start_avx2(bytes, from);
+    if (avx2) return next_place_to_look_avx2(bytes, from);
 #endif
-    return next_possible_line_start_bytewise(bytes, from);
+    return next_place_to_look_bytewise(bytes, from);
 }
 
 // Where the line that holds byte `at` (a line begun at `start`, at or before it) ends, with
-// the line feed it may skip; npos when the bytes do not decide it. A carriage return after
-// `start` ends the line unless a line feed of the line is right before it.
+// the line feed it may skip; npos when the bytes before their first NUL or Ctrl-Z do not
+// decide it. A carriage return after `start` ends the line unless a line feed of the line is
+// right before it.
 std::size_t end_of_line_from(std::string_view bytes, std::size_t start, std::size_t at) {
-    for (std::size_t cr = at;; ++cr) {
-        cr = bytes.find(line_rule::carriage_return, cr);
-        if (cr == std::string_view::npos || cr + 1 >= bytes.size()) return std::string_view::npos;
+    for (std::size_t cr = at; cr < bytes.size(); ++cr) {
+        if (is_stop(bytes[cr])) return std::string_view::npos;
+        if (bytes[cr] != line_rule::carriage_return) continue;
+        if (cr + 1 >= bytes.size() || is_stop(bytes[cr + 1])) return std::string_view::npos;
         if (cr == start || bytes[cr - 1] != line_rule::line_feed) {
             return cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
         }
     }
+    return std::string_view::npos;
 }
 
-// Whole lines, from the start of the bytes, none of which can hold a number. Only the lines
-// at possible line starts are looked at, each once.
+// Whole lines, from the start of the bytes up to their first NUL or Ctrl-Z, none of which can
+// hold a number. One pass finds both the lines that may and that first NUL or Ctrl-Z; only the
+// lines at the places it finds are looked at, each once.
 std::size_t lines_without_a_number(std::string_view bytes) {
-    const std::optional<bool> first = may_hold_a_number(bytes);
+    const std::optional<bool> first = may_hold_a_number<true>(bytes);
     if (!first.has_value() || *first) return 0;
-    // A line that starts at byte 1 follows an empty line ended by the carriage return at 0.
-    if (bytes.size() > 1 && bytes[0] == line_rule::carriage_return &&
-        bytes[1] != line_rule::line_feed) {
-        return 1;
+    if (bytes.size() > 1) {
+        if (is_stop(bytes[1])) return 0;
+        // A line that starts at byte 1 follows an empty line ended by the carriage return at 0.
+        if (bytes[0] == line_rule::carriage_return && bytes[1] != line_rule::line_feed) return 1;
     }
+    const auto whole_lines_before = [bytes](std::size_t end) {
+        return end > 1 ? end_of_last_whole_line(bytes.substr(0, end)) : 0;
+    };
     for (std::size_t from = 2;;) {
-        const std::size_t found = next_possible_line_start(bytes, from);
-        if (found == std::string_view::npos) {
-            return bytes.size() > 1 ? end_of_last_whole_line(bytes) : 0;
-        }
+        const std::size_t found = next_place_to_look(bytes, from);
+        if (found == std::string_view::npos) return whole_lines_before(bytes.size());
+        if (is_stop(bytes[found])) return whole_lines_before(found);
         const std::size_t start = start_of_line_at(bytes, found);
-        if (may_hold_a_number(bytes.substr(start)).value_or(true)) return start;
+        if (may_hold_a_number<true>(bytes.substr(start)).value_or(true)) return start;
         from = end_of_line_from(bytes, start, found);
         if (from == std::string_view::npos) return start;
     }
@@ -525,7 +567,10 @@ std::optional<std::string_view> read_to_line_holding(int number, std::string_vie
         slot = slot_for(number);
         if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
         return read_to_candidate(
-            *slot, [key](std::string_view bytes) { return lines_without_key(bytes, key); },
+            *slot,
+            [key](Slot& searched) {
+                return lines_without_key(rest_of_block_before_stop(searched), key);
+            },
             [key](std::string_view line) { return holds(line, key); }, found);
     });
     if (!found) return std::nullopt;
@@ -538,7 +583,10 @@ std::optional<std::string_view> read_to_line_that_may_hold_a_number(int number) 
     detail::perform([&] {
         slot = slot_for(number);
         if (slot == nullptr || !is_open(*slot)) return error::bad_file_number;
-        return read_to_candidate(*slot, lines_without_a_number,
+        return read_to_candidate(*slot,
+                                 [](const Slot& searched) {
+                                     return lines_without_a_number(rest_of_block(searched));
+                                 },
                                  [](std::string_view line) {
                                      return may_hold_a_number(line).value_or(false);
                                  },
