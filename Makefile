@@ -48,12 +48,13 @@ fuzz:
 
 # The Debian package: a hardened Release build installed under /usr, packed as
 # build-deb/norvalix_*.deb, then checked by lintian where it is installed (no error, no
-# warning).
+# warning). It uses the system's shared curses libraries, as Debian wants of a package (a
+# fixed libncursesw6 then mends the program too), at the price of a slower start.
 deb:
 	@$(call setup,deb)
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DNORVALIX_HARDEN=ON -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF -DNORVALIX_FUZZ=OFF \
-	    -DNORVALIX_SANITIZE=OFF
+	    -DNORVALIX_SANITIZE=OFF -DNORVALIX_STATIC_CURSES=OFF
 	cmake --build build-deb -j $(JOBS) --target norvalix norvalix_docs
 	rm -f build-deb/norvalix_*.deb
 	cd build-deb && cpack -G DEB

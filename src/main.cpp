@@ -10,7 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,21 @@ constexpr std::string_view usage =
 constexpr std::string_view licence =
     "Copyright (c) 2026 Norvalix developers.\n"
     "MIT License, for the program and its data tree alike.\n";
+
+// Standard output as a stream, for the check's report. Made only when the check runs: the
+// standard streams of <iostream> would be built (with their locale) at every start.
+class StandardOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return std::fputc(traits_type::to_char_type(c), stdout) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        return static_cast<std::streamsize>(
+            std::fwrite(text, 1, static_cast<std::size_t>(size), stdout));
+    }
+    int sync() override { return std::fflush(stdout) == 0 ? 0 : -1; }
+};
 
 struct Options {
     std::string data_dir;
@@ -215,9 +231,11 @@ int main(int argc, char** argv) {
     using namespace norvalix;
     const Options options = parse(argc, argv);
     if (options.check) {
+        StandardOutput standard_output;
+        std::ostream out(&standard_output);
         return check_data_tree(
             data_tree_dir(!options.check_dir.empty() ? options.check_dir : options.data_dir),
-            std::cout);
+            out);
     }
     if (options.search) return search(options);
     const std::string data_dir = data_tree_dir(options.data_dir);

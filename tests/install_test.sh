@@ -131,10 +131,13 @@ check_package() {
     description=$(dpkg-deb -f "$DEB" Description)
     [ -n "$description" ] || fail "the package has no Description"
     depends=$(dpkg-deb -f "$DEB" Depends)
-    case $depends in
-        *libncursesw6*) ;;
-        *) fail "Depends does not name libncursesw6: '$depends'" ;;
-    esac
+    # Curses is named where the program loads it (a build may link it in).
+    if objdump -p "$BUILD/norvalix" 2>/dev/null | grep -q 'NEEDED.*libncursesw'; then
+        case $depends in
+            *libncursesw6*) ;;
+            *) fail "Depends does not name libncursesw6: '$depends'" ;;
+        esac
+    fi
     case $depends in
         *libc6*) ;;
         *) fail "Depends does not name libc6: '$depends'" ;;

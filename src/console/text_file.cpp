@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "console/line_rule.h"
 #include "console/operation.h"
+#include "console/processor.h"
 
 namespace norvalix {
 namespace {
@@ -406,7 +407,7 @@ __attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_
 // processor has AVX2, sixty-four bytes are tested at once.
 std::size_t next_place_to_look(std::string_view bytes, std::size_t from) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = processor_runs_avx2();
     if (avx2) return next_place_to_look_avx2(bytes, from);
 #endif
     return next_place_to_look_bytewise(bytes, from);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/processor.h"
 #include "work_search/words.h"
 
 namespace norvalix::work_search {
@@ -43,17 +44,14 @@ bool key_at(const unsigned char* at, std::string_view key) {
     return true;
 }
 
-}  // namespace
-
-// Built twice: for the processors with 32-byte vector registers and for every other.
+// Each scan is built twice: for the processors with 32-byte vector registers and for every
+// other. The body is inlined into both, and the processor chooses once which one runs.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define NORVALIX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define NORVALIX_VECTOR_CLONES
+#define NORVALIX_AVX2_BUILD 1
 #endif
 
-NORVALIX_VECTOR_CLONES
-std::size_t count_carriage_returns(std::string_view bytes) {
+__attribute__((always_inline)) inline std::size_t count_carriage_returns_in(
+    std::string_view bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     Bytes cr, v;
@@ -72,8 +70,8 @@ std::size_t count_carriage_returns(std::string_view bytes) {
     return total;
 }
 
-NORVALIX_VECTOR_CLONES
-void scan_block(std::string_view bytes, std::string_view key, BlockScan& scan) {
+__attribute__((always_inline)) inline void scan_block_in(std::string_view bytes,
+                                                        std::string_view key, BlockScan& scan) {
     scan.plain = true;
     scan.starts.clear();
     scan.carriage_returns = 0;
@@ -134,6 +132,35 @@ void scan_block(std::string_view bytes, std::string_view key, BlockScan& scan) {
             if (key_at(b + j, key)) scan.starts.push_back(j);
         }
     }
+}
+
+#if defined(NORVALIX_AVX2_BUILD)
+__attribute__((target("avx2"))) std::size_t count_carriage_returns_avx2(std::string_view bytes) {
+    return count_carriage_returns_in(bytes);
+}
+
+__attribute__((target("avx2"))) void scan_block_avx2(std::string_view bytes,
+                                                     std::string_view key, BlockScan& scan) {
+    scan_block_in(bytes, key, scan);
+}
+#endif
+
+}  // namespace
+
+std::size_t count_carriage_returns(std::string_view bytes) {
+#if defined(NORVALIX_AVX2_BUILD)
+    static const bool avx2 = processor_runs_avx2();
+    if (avx2) return count_carriage_returns_avx2(bytes);
+#endif
+    return count_carriage_returns_in(bytes);
+}
+
+void scan_block(std::string_view bytes, std::string_view key, BlockScan& scan) {
+#if defined(NORVALIX_AVX2_BUILD)
+    static const bool avx2 = processor_runs_avx2();
+    if (avx2) return scan_block_avx2(bytes, key, scan);
+#endif
+    scan_block_in(bytes, key, scan);
 }
 
 }  // namespace norvalix::work_search
