@@ -217,11 +217,19 @@ double detail::numeric_value_read_in_full(std::string_view text) {
 }
 
 std::int16_t round_to_integer(double value) {
+    constexpr std::int16_t lowest = std::numeric_limits<std::int16_t>::min();
+    constexpr std::int16_t highest = std::numeric_limits<std::int16_t>::max();
     if (std::isnan(value)) return 0;
-    const double rounded = std::nearbyint(value);  // an exact half goes to the even neighbour
-    if (rounded <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
-    if (rounded >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(rounded);
+    if (value <= lowest) return lowest;
+    if (value >= highest) return highest;
+    // In this range the whole part and the rest are exact, and an exact half goes to the even
+    // neighbour without a call to the maths library (which the program then need not load).
+    const auto whole = static_cast<std::int32_t>(value);  // toward zero
+    const double rest = value - whole;
+    const bool odd = (whole & 1) != 0;
+    if (rest > 0.5 || (rest == 0.5 && odd)) return static_cast<std::int16_t>(whole + 1);
+    if (rest < -0.5 || (rest == -0.5 && odd)) return static_cast<std::int16_t>(whole - 1);
+    return static_cast<std::int16_t>(whole);
 }
 
 }  // namespace norvalix
