@@ -1,5 +1,6 @@
 // The screen model: line ends, the fit test, wrapping, control characters, the text window,
 // clearing, positioning and the routing of their failures.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -399,6 +400,62 @@ TEST_F(ScreenTest, AFailureWhileTheHandlerRunsIsNotHandledAgain) {
 TEST_F(ScreenTest, AFailureWithNoHandlerIsUnhandled) {
     set_error_handler(nullptr);
     EXPECT_THROW(position_cursor(1, 0), UnhandledFailure);
+}
+
+// ---- Presenting ----
+
+// Every wait leaves the backend showing the grid and cursor as they are, whichever way they
+// were written; the backend hears of a wait only when something changed since the last one
+// (a row written over with what it held counts as unchanged).
+TEST_F(ScreenTest, AWaitPresentsEveryChangeAndNothingElse) {
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool changes;
+    };
+    // Each write but the cursor moves leaves the cursor where the step before left it, so
+    // that only the cells tell the change.
+    const Step steps[] = {
+        {"text", [] { print_text("abc"); }, true},
+        {"nothing", [] {}, false},
+        {"the same text over itself", [] { position_cursor(1, 1); print_text("abc"); }, false},
+        {"a cell", [] { position_cursor(2, 1); print_text("d"); position_cursor(1, 4); }, true},
+        {"text wrapping onto the next row",
+         [] { position_cursor(3, 78); print_text("wxyz"); position_cursor(1, 4); }, true},
+        {"the blanks of a tab over text",
+         [] { position_cursor(1, 2); print_text("\t"); position_cursor(1, 4); }, true},
+        {"every row labelled", [] { label_rows(); }, true},
+        {"the cursor to the foot of a band", [] { set_text_window(5, 9); position_cursor(9, 1); },
+         true},
+        {"a line end that scrolls the band", [] { print_text("\r"); }, true},
+        {"another, over a blank bottom row", [] { print_text("\r"); }, true},
+        {"the cursor to row 25", [] { reset_text_window(); position_cursor(25, 1); }, true},
+        {"a line end that scrolls the screen", [] { print_line(""); }, true},
+        {"row 25 written", [] { print_text("x"); position_cursor(1, 1); }, true},
+        {"clearing", [] { clear_window(); }, true},
+        {"clearing a blank screen", [] { clear_window(); }, false},
+        {"text cleared before the wait", [] { print_text("x"); clear_window(); }, false},
+        {"a form feed on a blank screen", [] { print_text("\f"); }, false},
+    };
+    int presents = 0;
+    ScreenImage shown;
+    backend.keep_presented(false);
+    backend.on_present([&](const ScreenImage& image) {
+        ++presents;
+        shown = image;
+    });
+    wait_for_input(0);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = presents;
+        step.act();
+        wait_for_input(0);
+        EXPECT_EQ(presents - before, step.changes ? 1 : 0);
+        const ScreenImage& now = screen_image();
+        EXPECT_EQ(shown.cells, now.cells);
+        EXPECT_EQ(std::make_pair(shown.cursor_row, shown.cursor_column),
+                  std::make_pair(now.cursor_row, now.cursor_column));
+    }
 }
 
 }  // namespace

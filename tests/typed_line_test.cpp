@@ -102,6 +102,16 @@ TEST_F(TypedLineTest, TheCursorStandsAtTheEditPositionWhileTyping) {
     EXPECT_EQ(std::make_pair(shown.cursor_row, shown.cursor_column), std::make_pair(1, 4));
 }
 
+TEST_F(TypedLineTest, AnEditThatLeavesTheCursorWhereItStoodIsShown) {
+    keys("abc" + Left + Left);
+    keys_at(10, Del);  // "ac": only cells change, the cursor stays on the edit position
+    EXPECT_THROW(read_typed_line("? "), OutOfInput);
+    const ScreenImage& shown = backend.presented().back();
+    const ScreenRow& row = shown.cells[0];
+    EXPECT_EQ(std::string(row.begin(), row.begin() + 6), "? ac  ");
+    EXPECT_EQ(std::make_pair(shown.cursor_row, shown.cursor_column), std::make_pair(1, 4));
+}
+
 TEST_F(TypedLineTest, TheTypedTextStopsAtTwoHundredFiftyFiveCharacters) {
     // One too many, then an overtype (allowed at the limit), then an insert (refused).
     keys(std::string(256, 'x') + Home + "y" + Ins + "z" + Enter);

@@ -10,25 +10,32 @@ namespace {
 
 constexpr std::int64_t hundredths_per_second = 100;
 
-}  // namespace
-
-std::string time_of_day() {
-    std::string text;
+// The time of day in whole seconds since midnight, as `time_of_day` shows it.
+std::int64_t shown_seconds() {
+    std::int64_t seconds = 0;
     detail::perform([&] {
         constexpr std::int64_t seconds_per_day = 24 * 60 * 60;
         const std::int64_t hundredths = detail::state().backend->hundredths_since_midnight();
         // Hundredths of 50 and above count as the next second; the carry runs into the
         // minutes and hours, and midnight comes round to 00:00:00.
-        const std::int64_t seconds =
-            ((hundredths + hundredths_per_second / 2) / hundredths_per_second) % seconds_per_day;
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                      static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-        text = buffer;
+        seconds = ((hundredths + hundredths_per_second / 2) / hundredths_per_second) %
+                  seconds_per_day;
         return 0;
     });
-    return text;
+    return seconds;
 }
+
+}  // namespace
+
+std::string time_of_day() {
+    const std::int64_t seconds = shown_seconds();
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return buffer;
+}
+
+int time_of_day_seconds() { return static_cast<int>(shown_seconds() % 60); }
 
 void wait_for_next_second() {
     // The rounded second turns where the hundredths pass a half second; the backend's clock

@@ -113,6 +113,9 @@ void request_termination_from_signal(int signal_number) noexcept;
 /// "hh:mm:ss", the second rounded to the nearest whole second.
 std::string time_of_day();
 
+/// The seconds of `time_of_day` (its last two characters) as a number, 0 to 59.
+int time_of_day_seconds();
+
 /// Waits, presenting the screen first, until input or a signal arrives or the second that
 /// `time_of_day` shows is due to turn, whichever comes first: a pause that watches the clock
 /// wakes once a second, not in slices.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct ConsoleState {
     ScreenImage image;
     ScreenImage last_presented;  // what the backend shows now
     bool presented_once = false;
+    // One bit per row (row 1 in bit 0), set by every write to that row of `image`: the rows
+    // whose bit is clear are those of `last_presented`, and a wait compares only the others.
+    std::uint32_t rows_written = ~std::uint32_t{0};
     int row = 1;
     int column = 1;  // 1 to 81
     int top = 1;
@@ -38,6 +42,14 @@ struct ConsoleState {
 
 extern ConsoleState console_state;
 inline ConsoleState& state() { return console_state; }
+
+/// Notes that rows `first` to `last` of the grid were written since the last present.
+inline void note_rows_written(int first, int last) {
+    const std::uint32_t up_to_last = (std::uint32_t{1} << last) - 1;
+    const std::uint32_t before_first = (std::uint32_t{1} << (first - 1)) - 1;
+    state().rows_written |= up_to_last & ~before_first;
+}
+inline void note_row_written(int row) { state().rows_written |= std::uint32_t{1} << (row - 1); }
 
 /// Set from signal handlers and from key intake; acted on by the break check.
 extern std::atomic<bool> break_requested;

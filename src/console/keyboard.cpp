@@ -71,15 +71,19 @@ int flush_printer_echo() {
 
 void present(bool cursor_visible) {
     // Waits present the screen on every pass; the backend hears of it only when something
-    // changed, so that waiting costs next to nothing.
+    // changed, so that waiting costs next to nothing. Only rows written since the last
+    // present are compared (a redraw may leave a row as it was).
     auto& s = state();
     const ScreenImage& image = screen_image();
-    if (s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
-        s.last_presented.cursor_row == image.cursor_row &&
-        s.last_presented.cursor_column == image.cursor_column &&
-        s.last_presented.cells == image.cells) {
-        return;
+    bool unchanged = s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
+                     s.last_presented.cursor_row == image.cursor_row &&
+                     s.last_presented.cursor_column == image.cursor_column;
+    for (std::size_t r = 0; unchanged && r < screen_rows; ++r) {
+        if ((s.rows_written >> r & 1) != 0 && s.last_presented.cells[r] != image.cells[r])
+            unchanged = false;
     }
+    s.rows_written = 0;
+    if (unchanged) return;
     s.last_presented = image;
     s.last_presented.cursor_visible = cursor_visible;
     s.presented_once = true;

@@ -5,6 +5,7 @@
 // may be 81: the past-the-end position of a row filled to column 80, from which the next
 // character first performs a line end (a wrap).
 #include <algorithm>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/console_state.h"
@@ -16,14 +17,19 @@ namespace {
 
 constexpr unsigned char blank = ' ';
 
-void blank_row(int row) { state().image.cells[static_cast<std::size_t>(row - 1)].fill(blank); }
+void blank_row(int row) {
+    auto& s = state();
+    s.image.cells[static_cast<std::size_t>(row - 1)].fill(blank);
+    note_row_written(row);
+}
 
 // Scrolls the text window up by one row: its top row is lost and its bottom row becomes blank.
 void scroll_window() {
     auto& s = state();
     auto& cells = s.image.cells;
-    for (int r = s.top; r < s.bottom; ++r)
-        cells[static_cast<std::size_t>(r - 1)] = cells[static_cast<std::size_t>(r)];
+    note_rows_written(s.top, s.bottom);
+    // The rows are contiguous: one move of the window's rows below the top, not one per row.
+    std::copy(cells.begin() + s.top, cells.begin() + s.bottom, cells.begin() + (s.top - 1));
     blank_row(s.bottom);
     for (auto& cell : s.tracked_cells) {
         // A cell on the top row leaves the window and is no longer shown anywhere: row 0 says
@@ -105,15 +111,38 @@ void put_byte(unsigned char byte) {
     if (s.column > screen_columns) line_end();
     s.image.cells[static_cast<std::size_t>(s.row - 1)][static_cast<std::size_t>(s.column - 1)] =
         byte;
+    note_row_written(s.row);
     ++s.column;
     echo_to_printer(static_cast<char>(byte));
 }
 
 void write_text(std::string_view text) {
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 32) control_character(byte);
-        else put_byte(byte);
+    // Runs of printable bytes are written a row's worth at a time, as put_byte would write
+    // them one by one: a wrap before a byte that finds the cursor past the end, then the
+    // cells, then the printer echo.
+    auto& s = state();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 32) {
+            control_character(byte);
+            ++at;
+            continue;
+        }
+        if (s.column > screen_columns) line_end();
+        const auto room = static_cast<std::size_t>(screen_columns - s.column + 1);
+        std::size_t end = at + 1;
+        while (end < text.size() && end - at < room &&
+               static_cast<unsigned char>(text[end]) >= 32)
+            ++end;
+        const std::size_t length = end - at;
+        std::memcpy(&s.image.cells[static_cast<std::size_t>(s.row - 1)]
+                                  [static_cast<std::size_t>(s.column - 1)],
+                    text.data() + at, length);
+        note_row_written(s.row);
+        s.column += static_cast<int>(length);
+        if (s.printer_echo) s.printer_pending.append(text.data() + at, length);
+        at = end;
     }
 }
 

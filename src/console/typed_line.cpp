@@ -87,6 +87,7 @@ private:
             if (cell.first < 1 || cell.second > screen_columns) return;
             s.image.cells[static_cast<std::size_t>(cell.first - 1)]
                          [static_cast<std::size_t>(cell.second - 1)] = byte;
+            detail::note_row_written(cell.first);
         };
         const std::string& text = editing_.text();
         const std::size_t length = text.size();

@@ -19,12 +19,6 @@ std::string_view shared_text(const Piece& piece) {
     return piece.text;
 }
 
-// The seconds of the time of day, the last two of its characters.
-int clock_seconds() {
-    const std::string now = time_of_day();
-    return round_to_integer(numeric_value(std::string_view(now).substr(now.size() - 2)));
-}
-
 }  // namespace
 
 void flush_keys() {
@@ -39,9 +33,9 @@ void pause(int seconds) {
         return;
     }
     seconds = paced_seconds(seconds);
-    const int start = clock_seconds();
+    const int start = time_of_day_seconds();
     for (;;) {
-        int now = clock_seconds();
+        int now = time_of_day_seconds();
         if (start > now) now += 60;
         if (start + seconds <= now) return;
         wait_for_next_second();
