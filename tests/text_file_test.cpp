@@ -206,9 +206,9 @@ TEST_F(TextFileTest, ASearchForNumberLinesTellsLineStartsFromBytesThatOnlyLookLi
         {"blanks and a NUL before a number", "x\r\n \t\0" "3\r\n"s, {" \t3"}},
         {"a NUL between a line feed and a carriage return", "a\n\0\r5\r\n9\r\n"s, {"9"}},
         {"a NUL right after a bare carriage return", "\r\0" "5\r\n"s, {"5"}},
-        {"a NUL as the second byte", "q\0\r\n6\r\n"s, {"6"}},
+        {"a Ctrl-Z as the second byte", "q\x1a\r9\r\n", {}},
         {"a Ctrl-Z after a number line", "x\r\n5\r\n\x1a" "6\r\n", {"5"}},
-        {"a Ctrl-Z at a line start", "x\r\n\x1a" "7\r\n", {}},
+        {"a Ctrl-Z at a line start", "x\r\n\x1a\r\n7\r\n", {}},
     };
     // Each case alone, and after filler lines long enough that it is met inside the scan's
     // wide steps rather than in the bytes left over at the end.

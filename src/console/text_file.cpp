@@ -260,13 +260,22 @@ std::string_view rest_of_block_before_stop(Slot& slot) {
     return {slot.block.get() + slot.position, stop - slot.position};
 }
 
+// What a search passed over in a block: whole lines none of which is a candidate, and, when
+// the search found the candidate right after them whole in the block (with the byte after its
+// carriage return, and no NUL in it), that line's text and its bytes with its line end.
+struct PassedOver {
+    std::size_t bytes = 0;
+    std::size_t candidate_text = unknown;
+    std::size_t candidate_bytes = 0;
+};
+
 // Reads on to the next line that `is_candidate` takes: 0 with the line shown, or an error
 // number; `found` says whether there was one. `pass_over` is given the slot, whose block holds
 // a line's start at the read position, and tells how many bytes of whole lines from there, up
-// to the first NUL or Ctrl-Z, it can pass over because none of them is a candidate; the line
-// it stops at, or one the block does not hold whole, is read as every line is read and tested.
-// So the search meets the same lines, and leaves the same read position, as reading line by
-// line would.
+// to the first NUL or Ctrl-Z, it can pass over because none of them is a candidate, and may
+// give the candidate after them; a line it stops at otherwise, or one the block does not hold
+// whole, is read as every line is read and tested. So the search meets the same lines, and
+// leaves the same read position, as reading line by line would.
 template <typename PassOver, typename IsCandidate>
 int read_to_candidate(Slot& slot, PassOver&& pass_over, IsCandidate&& is_candidate,
                       bool& found) {
@@ -275,9 +284,16 @@ int read_to_candidate(Slot& slot, PassOver&& pass_over, IsCandidate&& is_candida
         detail::quick_break_check();
         if (int failed = fill(slot)) return failed;
         if (!slot.line_resumes && slot.position < slot.filled) {
-            const std::size_t skip = pass_over(slot);
-            slot.position += skip;
-            if (skip > 0) continue;
+            const PassedOver passed = pass_over(slot);
+            slot.position += passed.bytes;
+            if (passed.candidate_text != unknown) {
+                slot.shown = std::string_view(slot.block.get() + slot.position,
+                                              passed.candidate_text);
+                slot.position += passed.candidate_bytes;
+                found = true;
+                return 0;
+            }
+            if (passed.bytes > 0) continue;
         }
         if (nothing_left(slot) && !slot.line_resumes) return 0;
         if (int failed = read_line(slot)) return failed;
@@ -413,44 +429,63 @@ std::size_t next_place_to_look(std::string_view bytes, std::size_t from) {
     return next_place_to_look_bytewise(bytes, from);
 }
 
-// Where the line that holds byte `at` (a line begun at `start`, at or before it) ends, with
-// the line feed it may skip; npos when the bytes before their first NUL or Ctrl-Z do not
-// decide it. A carriage return after `start` ends the line unless a line feed of the line is
-// right before it.
-std::size_t end_of_line_from(std::string_view bytes, std::size_t start, std::size_t at) {
+// The carriage return that ends the line begun at `start` that holds byte `at` (the bytes
+// from `start` to `at` hold no NUL or Ctrl-Z); npos when the bytes before their first NUL or
+// Ctrl-Z do not decide it, or do not hold the byte after it, whose line feed it skips. A
+// carriage return after `start` ends the line unless a line feed of the line is right before it.
+std::size_t carriage_return_ending(std::string_view bytes, std::size_t start, std::size_t at) {
     for (std::size_t cr = at; cr < bytes.size(); ++cr) {
         if (is_stop(bytes[cr])) return std::string_view::npos;
         if (bytes[cr] != line_rule::carriage_return) continue;
         if (cr + 1 >= bytes.size() || is_stop(bytes[cr + 1])) return std::string_view::npos;
-        if (cr == start || bytes[cr - 1] != line_rule::line_feed) {
-            return cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
-        }
+        if (cr == start || bytes[cr - 1] != line_rule::line_feed) return cr;
     }
     return std::string_view::npos;
 }
 
+// Where the next line begins after the line ended by the carriage return at `cr`.
+std::size_t after_line_end(std::string_view bytes, std::size_t cr) {
+    return cr + 1 + (bytes[cr + 1] == line_rule::line_feed ? 1 : 0);
+}
+
+// The lines before `start` passed over, and the line at `start`, which may hold a number, found
+// whole when the bytes hold it (`at` as for carriage_return_ending).
+PassedOver before_numbered_line(std::string_view bytes, std::size_t start, std::size_t at) {
+    PassedOver passed{start};
+    const std::size_t cr = carriage_return_ending(bytes, start, at);
+    if (cr != std::string_view::npos) {
+        passed.candidate_text = cr - start;
+        passed.candidate_bytes = after_line_end(bytes, cr) - start;
+    }
+    return passed;
+}
+
 // Whole lines, from the start of the bytes up to their first NUL or Ctrl-Z, none of which can
-// hold a number. One pass finds both the lines that may and that first NUL or Ctrl-Z; only the
-// lines at the places it finds are looked at, each once.
-std::size_t lines_without_a_number(std::string_view bytes) {
+// hold a number, and the line after them when it can. One pass finds both the lines that may
+// and that first NUL or Ctrl-Z; only the lines at the places it finds are looked at, each once.
+PassedOver lines_without_a_number(std::string_view bytes) {
     const std::optional<bool> first = may_hold_a_number<true>(bytes);
-    if (!first.has_value() || *first) return 0;
+    if (!first.has_value()) return {};
+    if (*first) return before_numbered_line(bytes, 0, 0);
     if (bytes.size() > 1) {
-        if (is_stop(bytes[1])) return 0;
+        if (is_stop(bytes[1])) return {};
         // A line that starts at byte 1 follows an empty line ended by the carriage return at 0.
-        if (bytes[0] == line_rule::carriage_return && bytes[1] != line_rule::line_feed) return 1;
+        if (bytes[0] == line_rule::carriage_return && bytes[1] != line_rule::line_feed) return {1};
     }
     const auto whole_lines_before = [bytes](std::size_t end) {
-        return end > 1 ? end_of_last_whole_line(bytes.substr(0, end)) : 0;
+        return PassedOver{end > 1 ? end_of_last_whole_line(bytes.substr(0, end)) : 0};
     };
     for (std::size_t from = 2;;) {
         const std::size_t found = next_place_to_look(bytes, from);
         if (found == std::string_view::npos) return whole_lines_before(bytes.size());
         if (is_stop(bytes[found])) return whole_lines_before(found);
         const std::size_t start = start_of_line_at(bytes, found);
-        if (may_hold_a_number<true>(bytes.substr(start)).value_or(true)) return start;
-        from = end_of_line_from(bytes, start, found);
-        if (from == std::string_view::npos) return start;
+        const std::optional<bool> holds = may_hold_a_number<true>(bytes.substr(start));
+        if (!holds.has_value()) return {start};
+        if (*holds) return before_numbered_line(bytes, start, found);
+        const std::size_t cr = carriage_return_ending(bytes, start, found);
+        if (cr == std::string_view::npos) return {start};
+        from = after_line_end(bytes, cr);
     }
 }
 
@@ -570,7 +605,7 @@ std::optional<std::string_view> read_to_line_holding(int number, std::string_vie
         return read_to_candidate(
             *slot,
             [key](Slot& searched) {
-                return lines_without_key(rest_of_block_before_stop(searched), key);
+                return PassedOver{lines_without_key(rest_of_block_before_stop(searched), key)};
             },
             [key](std::string_view line) { return holds(line, key); }, found);
     });
