@@ -2,7 +2,8 @@
 //  - exec to first frame: from fork to the splash drawn whole (its last text on the wire),
 //    against `less` from fork to a small file's last line drawn;
 //  - bytes for one line scrolled into the text window, against `less` scrolling the same line
-//    in; and the bytes an unchanged screen costs when presented again (it must be 0).
+//    in: the first line after a page is drawn, and the next one (a scroll region, once set,
+//    stays set); and the bytes an unchanged screen costs when presented again (it must be 0).
 // Repetitions alternate between the two programs; each figure is given as the minimum and the
 // median of them. `less` is looked for on PATH; without it only the program's own figures are
 // shown.
@@ -191,7 +192,12 @@ void wait_for_key(norvalix::TerminalBackend& terminal) {
 
 void BM_BytesPerChange(benchmark::State& state) {
     const bool with_less = less_found();
-    std::vector<double> scroll, unchanged, less_scroll;
+    std::vector<double> scroll, next_scroll, unchanged, less_scroll, less_next_scroll;
+    // The bytes that follow `key` until `wanted` has come and the output rests.
+    const auto bytes = [](const Child& child, char key, const std::string& wanted) {
+        (void)!write(child.master, &key, 1);
+        return static_cast<double>(read_frame(child, wanted, nullptr).size());
+    };
     for (auto _ : state) {
         for (int r = 0; r < repetitions; ++r) {
             Child program = start({}, [] {
@@ -200,26 +206,30 @@ void BM_BytesPerChange(benchmark::State& state) {
                 wait_for_key(terminal);
                 terminal.present(page(2));  // one line scrolled in at row 22
                 wait_for_key(terminal);
-                terminal.present(page(2));  // nothing changed
+                terminal.present(page(3));  // the next one
+                wait_for_key(terminal);
+                terminal.present(page(3));  // nothing changed
                 wait_for_key(terminal);
             });
             read_frame(program, text_line(19), nullptr);
-            (void)!write(program.master, "x", 1);
-            scroll.push_back(static_cast<double>(read_frame(program, text_line(20), nullptr).size()));
-            (void)!write(program.master, "x", 1);
-            unchanged.push_back(static_cast<double>(read_frame(program, "", nullptr).size()));
+            scroll.push_back(bytes(program, 'x', text_line(20)));
+            next_scroll.push_back(bytes(program, 'x', text_line(21)));
+            unchanged.push_back(bytes(program, 'x', ""));
             finish(program);
             if (!with_less) continue;
             Child pager = start({"less", small_file()}, [] {});
             read_frame(pager, text_line(24), nullptr);
-            (void)!write(pager.master, "j", 1);  // one line forward
-            less_scroll.push_back(static_cast<double>(read_frame(pager, text_line(25), nullptr).size()));
+            // One line forward, twice.
+            less_scroll.push_back(bytes(pager, 'j', text_line(25)));
+            less_next_scroll.push_back(bytes(pager, 'j', text_line(26)));
             finish(pager);
         }
     }
     report(state, "scrolled_line_bytes", scroll);
+    report(state, "next_scrolled_line_bytes", next_scroll);
     report(state, "unchanged_screen_bytes", unchanged);
     report(state, "less_scrolled_line_bytes", less_scroll);
+    report(state, "less_next_scrolled_line_bytes", less_next_scroll);
 }
 BENCHMARK(BM_BytesPerChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 

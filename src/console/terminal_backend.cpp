@@ -6,17 +6,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/terminal/curses_api.h"
@@ -25,7 +29,9 @@
 #include "console/terminal/keys.h"
 #include "console/terminal/printer.h"
 #include "console/terminal/signals.h"
+#include "console/terminal/screen_writer.h"
 #include "console/terminal/terminal_check.h"
+#include "console/terminal/terminfo_codes.h"
 
 namespace norvalix {
 namespace {
@@ -48,11 +54,6 @@ constexpr std::int64_t glance_interval_ns = 5'000'000;
 // During long work a changed grid is shown at most this often: a frame time.
 constexpr std::int64_t frame_interval_ns = 16'000'000;
 
-bool has_capability(const char* name) {
-    const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
-}
-
 // Whether the terminal on standard input has hung up or gone away.
 bool terminal_lost() {
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
@@ -66,22 +67,28 @@ void write_text(std::FILE* to, const std::string& text) {
     std::fflush(to);
 }
 
-// Until curses has once come back from an endwin it takes every cursor movement for a call
-// from outside and flushes its output after it: a write(2) for each row of a frame. Ends that
-// first state without touching the terminal: the endwin writes to /dev/null (and cannot reset
-// the modes of /dev/null), and the refresh that follows sends the whole state again (screen,
-// colours, cursor) before the first frame. Without /dev/null the flushes stay, nothing else.
-void end_first_use(int terminal_fd) {
-    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null_fd < 0) return;
-    const int saved_fd = ::fcntl(terminal_fd, F_DUPFD_CLOEXEC, 0);
-    if (saved_fd >= 0 && ::dup2(null_fd, terminal_fd) == terminal_fd) {
-        endwin();
-        (void)::dup2(saved_fd, terminal_fd);
-        refresh();
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+// Runs `work` with the terminal's fd pointing at /dev/null: whatever curses writes meanwhile
+// is lost, and its resetting of the tty modes fails harmlessly (ENOTTY). Curses draws nothing
+// here: its set-up strings and its endwin would only disagree with what the screen writer
+// sent. Without /dev/null `work` runs on the terminal itself.
+template <class Work>
+void with_output_discarded(int terminal_fd, Work work) {
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int saved_fd = null_fd < 0 ? -1 : ::fcntl(terminal_fd, F_DUPFD_CLOEXEC, 0);
+    const bool moved = saved_fd >= 0 && ::dup2(null_fd, terminal_fd) == terminal_fd;
+    work();
+    if (moved) (void)::dup2(saved_fd, terminal_fd);
     if (saved_fd >= 0) ::close(saved_fd);
-    ::close(null_fd);
+    if (null_fd >= 0) ::close(null_fd);
 }
 
 }  // namespace
@@ -90,27 +97,43 @@ void end_first_use(int terminal_fd) {
 
 struct TerminalBackend::Terminal {
     SCREEN* screen = nullptr;
-    // Every byte for the terminal goes through this one stream: curses writes its updates to
-    // it, and the hand-back writes its last bytes to it.
+    // Keys are read from a pad: curses never refreshes a pad by itself, so it draws nothing.
+    WINDOW* keyboard = nullptr;
+    // Every byte for the terminal goes through this one stream's fd: the screen writer's
+    // frames, curses' keypad mode at the first read, and the hand-back.
     FILE* output = nullptr;
     bool own_output = false;  // opened /dev/tty because standard output is not the terminal
     bool utf8 = false;
     bool alternate_screen = false;  // the description enters and leaves one (smcup, rmcup)
-    short pair = 0;
-    std::array<cchar_t, 256> cells{};  // the drawn form of every byte
-    int cursor_shown = -1;              // what curs_set was last given
+    std::string enter;      // what taking the terminal over begins with (alternate screen...)
+    std::string keypad_on;  // what curses sends before its first read
+    std::string leave;      // without an alternate screen: the cursor below the grid
+    std::optional<terminal::ScreenWriter> writer;
+    int lines = screen_rows, columns = screen_columns;
     bool showing_notice = false;
     terminal::KeyDecoder keys;
     terminal::Printer printer;
 
     explicit Terminal(std::string printer_path) : printer(std::move(printer_path)) {}
 
-    void show_cursor(bool visible) {
-        const int wanted = visible ? 1 : 0;
-        if (wanted != cursor_shown) {
-            curs_set(wanted);
-            cursor_shown = wanted;
-        }
+    int fd() const { return fileno(output); }
+    void send(std::string_view bytes) const { write_all(fd(), bytes); }
+
+    // The terminal's size now (curses' idea of it where the fd cannot tell).
+    void read_size() {
+        winsize size{};
+        const bool known = ::ioctl(fd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+                           size.ws_col > 0;
+        lines = known ? size.ws_row : LINES;
+        columns = known ? size.ws_col : COLS;
+    }
+
+    // The writer starts over on a terminal of the current size, and what a signal handler
+    // writes resets the scroll region of that size.
+    void start_over() {
+        read_size();
+        writer->invalidate(lines, columns);
+        terminal::prepare_restore(fd(), alternate_screen, writer->whole_region(), leave);
     }
 };
 
@@ -152,39 +175,42 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         throw std::runtime_error("cannot set up the terminal");
     }
     set_term(t.screen);
-    t.alternate_screen = has_capability("smcup") && has_capability("rmcup");
+    t.alternate_screen = terminal::has_capability("smcup") && terminal::has_capability("rmcup");
 
     raw();
     noecho();
     nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    set_escdelay(100);
-    // Light grey on black as the colours of every cell, set once: as the default pair the
-    // terminal keeps them between updates instead of having them reset and chosen again.
-    if (has_colors() && start_color() == OK &&
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK) {
-        t.pair = 0;
+    t.keyboard = newpad(1, 1);
+    if (t.keyboard == nullptr) {
+        delscreen(t.screen);
+        if (t.own_output) std::fclose(t.output);
+        g_instance_alive = false;
+        throw std::runtime_error("cannot set up the terminal");
     }
-    t.cells = terminal::make_cells(t.utf8, t.pair);
-    cchar_t blank{};
-    setcchar(&blank, L" ", A_NORMAL, t.pair, nullptr);
-    wbkgrndset(stdscr, &blank);
-    t.show_cursor(false);
+    keypad(t.keyboard, TRUE);
+    set_escdelay(100);
     t.keys.prepare();
-    end_first_use(fileno(t.output));
+    terminal::save_program_modes();
+    // Curses' own set-up strings wait in its buffer; they go nowhere, and the modes stay ours.
+    with_output_discarded(t.fd(), [] { endwin(); });
+    terminal::restore_program_modes();
 
+    const char* acsc = tigetstr("acsc");
+    if (acsc == reinterpret_cast<char*>(-1)) acsc = nullptr;
+    t.writer.emplace(terminal::terminfo_codes(), terminal::make_glyphs(t.utf8, acsc));
+    t.enter = (t.alternate_screen ? terminal::terminfo_string("smcup") : std::string{}) +
+              terminal::terminfo_string("enacs");
+    t.keypad_on = terminal::terminfo_string("smkx");
     // Leaving a terminal without an alternate screen: the cursor to the start of row 25, and a
     // line end, so that the shell's prompt comes below the grid.
-    std::string leave;
     if (!t.alternate_screen) {
-        if (const char* to = tigetstr("cup"); to != nullptr && to != reinterpret_cast<char*>(-1)) {
-            if (const char* at = tiparm(to, screen_rows - 1, 0); at != nullptr) leave = at;
-        }
-        leave += "\r\n";
+        t.leave = terminal::terminfo_codes().move(screen_rows - 1, 0) + "\r\n";
     }
-    terminal::prepare_restore(fileno(t.output), t.alternate_screen, leave);
+    t.start_over();
     terminal::install_signal_handlers();
+    // The terminal taken over: a blank screen in the colours of the grid, the cursor hidden.
+    t.send(t.enter);
+    draw(false);
     last_look_ns_ = monotonic_ns();
     last_frame_ns_ = last_look_ns_;
 }
@@ -203,21 +229,20 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     last_image_ = final_image;
     draw(false);
     shut_down_ = true;
-    if (!t.alternate_screen && LINES == screen_rows && COLS >= screen_columns) {
-        // The grid fills the terminal: it moves up a row to make room for the shell's prompt
-        // below it (curses blanks the bottom row on leaving, which is then that empty row).
-        scrollok(stdscr, TRUE);
-        wscrl(stdscr, 1);
-        move(screen_rows - 1, 0);
-        refresh();
-    }
-    t.show_cursor(true);
-    endwin();
-    terminal::restore_saved_modes();
+    std::string out;
+    t.writer->release(out);
+    out += terminal::restore_bytes();
+    t.send(out);
     terminal::disarm_restore();
-    terminal::uninstall_signal_handlers();
-    delscreen(t.screen);
+    with_output_discarded(t.fd(), [&t] {
+        endwin();
+        delwin(t.keyboard);
+        delscreen(t.screen);
+    });
+    t.keyboard = nullptr;
     t.screen = nullptr;
+    terminal::restore_saved_modes();
+    terminal::uninstall_signal_handlers();
     t.printer.close();
 
     if (t.alternate_screen) {
@@ -254,16 +279,23 @@ bool TerminalBackend::frame_due() {
 
 void TerminalBackend::draw(bool whole) {
     Terminal& t = *terminal_;
-    const bool notice = terminal::draw_image(last_image_, t.cells);
-    // The terminal may hold anything after a resize or on leaving the notice: repaint it whole.
-    if (whole || notice != t.showing_notice) clearok(stdscr, TRUE);
+    if (whole) t.start_over();
+    ScreenImage shown;
+    const bool notice = terminal::compose_screen(last_image_, t.columns, t.lines, shown);
+    // Leaving the notice or coming to it, the terminal may hold anything: repainted whole.
+    if (notice != t.showing_notice) t.writer->invalidate(t.lines, t.columns);
     t.showing_notice = notice;
-    const bool cursor_seen = !notice && last_image_.cursor_visible;
-    t.show_cursor(cursor_seen);
-    // A hidden cursor stays wherever the update left it: no bytes to move it back.
-    leaveok(stdscr, cursor_seen ? FALSE : TRUE);
-    refresh();
+    std::string out;
+    t.writer->frame(shown, out);
+    t.send(out);
     last_frame_ns_ = monotonic_ns();
+}
+
+// After a stop the terminal shows whatever the shell left: taken over again and drawn whole.
+void TerminalBackend::resume() {
+    Terminal& t = *terminal_;
+    t.send(t.enter + t.keypad_on);
+    draw(true);
 }
 
 // ---- Input ----
@@ -272,11 +304,13 @@ void TerminalBackend::read_events(int first_timeout_ms, std::vector<InputEvent>&
     Terminal& t = *terminal_;
     int wait_ms = std::max(first_timeout_ms, 0);
     for (;;) {
-        wtimeout(stdscr, wait_ms);
+        if (terminal::take_resume()) resume();
+        wtimeout(t.keyboard, wait_ms);
         wint_t wc = 0;
         const std::int64_t asked_at = wait_ms > 0 ? monotonic_ns() : 0;
-        const int got = wget_wch(stdscr, &wc);
+        const int got = wget_wch(t.keyboard, &wc);
         if (got == ERR) {
+            if (terminal::take_resume()) resume();
             // A wait that ends at once with nothing read: the terminal may be gone (its
             // line hung up without a signal). Then the run ends as on SIGHUP rather than
             // spinning through waits that no longer wait.
@@ -323,7 +357,7 @@ std::int64_t TerminalBackend::hundredths_since_midnight() {
 }
 
 void TerminalBackend::bell() {
-    if (!shut_down_) beep();
+    if (!shut_down_) terminal_->send(terminal::terminfo_string("bel"));
 }
 
 bool TerminalBackend::open_printer() {

@@ -1,7 +1,10 @@
-// The real terminal beneath the Console, driven through ncursesw. Its rooms, in
-// src/console/terminal/: glyphs (how each byte is drawn), drawing (the grid and the
-// small-terminal notice), keys (key decoding), signals (signal handlers and crash restore),
-// printer (printer echo's target) and terminal_check (TERM refused before start).
+// The real terminal beneath the Console. ncursesw reads the terminal's description and the
+// keys; the screen is sent by our own screen writer, which keeps a scroll region set between
+// frames (curses sets and resets one around every scroll) so that a line scrolled in costs
+// little more than its text. Its rooms, in src/console/terminal/: glyphs (how each byte is
+// drawn), drawing (the grid or the small-terminal notice), screen_writer and terminfo_codes
+// (the bytes for a change of screen), keys (key decoding), signals (signal handlers and crash
+// restore), printer (printer echo's target) and terminal_check (TERM refused before start).
 //
 // The 25 by 80 grid is drawn at the top left of the terminal, each byte as its code page 437
 // glyph, light grey on black. No byte of the grid ever reaches the terminal as a control
@@ -68,6 +71,7 @@ private:
 
     void read_events(int first_timeout_ms, std::vector<InputEvent>& out);
     void draw(bool whole);
+    void resume();
 
     std::unique_ptr<Terminal> terminal_;
     ScreenImage last_image_{};

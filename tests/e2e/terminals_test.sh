@@ -3,10 +3,14 @@
 # in a UTF-8 and in a C locale: at each wait of a walk over the main menu, Notes, a section menu
 # and a tour, the emulated screen equals the grid the headless backend computes for the same
 # keys; a break in the splash prints where the banner's line ended (emulated_terminal.py).
+# Then walks of random screens, scrolls among them, through the real terminal backend: after
+# every step the emulated screen is the grid (writer_walk.py).
 source "$(dirname "$0")/lib.sh" "$@" || exit 2
 
 headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_screen}
 [ -x "$headless" ] || e2e_fail "no norvalix_headless_screen beside the binary ($headless)"
+walk=${NORVALIX_WRITER_WALK:-$(dirname "$E2E_BIN")/norvalix_writer_walk}
+[ -x "$walk" ] || e2e_fail "no norvalix_writer_walk beside the binary ($walk)"
 command -v infocmp >/dev/null 2>&1 || e2e_skip "infocmp (ncurses-bin) is not installed"
 # The first Python that has the emulator: the one on PATH, else the system's own.
 python=""
@@ -26,9 +30,13 @@ for term in xterm-256color screen-256color linux vt100; do
         "$python" "$E2E_DIR/emulated_terminal.py" "$E2E_BIN" "$E2E_DATA" "$headless" \
             "$term" "$locale" "$E2E_PRELOAD" ||
             e2e_fail "$term in the $locale locale: the emulated screen is not the grid"
+        for seed in 1 2; do
+            "$python" "$E2E_DIR/writer_walk.py" "$walk" "$term" "$locale" "$seed" 300 ||
+                e2e_fail "$term in the $locale locale: a random screen (seed $seed) is not the grid"
+        done
     done
 done
-e2e_pass "every terminal type and locale shows the grid at every wait"
+e2e_pass "every terminal type and locale shows the grid at every wait and every random screen"
 
 # A terminal that cannot place the cursor, or one of an unknown type, is refused before anything
 # is written to it: one line on standard error, status 2, the modes untouched.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -86,51 +87,40 @@ std::array<char, 256> make_ascii_substitutes() {
 }
 const std::array<char, 256> ascii_substitutes = make_ascii_substitutes();
 
-// The line-drawing character of a shape, when the terminal has one that keeps the shape apart
-// from its neighbours; 0 otherwise (the ASCII stand-in is drawn then). Double lines have no
-// line-drawing form of their own, so they always take theirs from ASCII.
-// Whether the terminal's description lists the line-drawing character `name` (its acsc
-// string pairs each name with what the terminal sends for it).
-bool in_line_drawing_set(char name) {
-    const char* pairs = tigetstr("acsc");
-    if (pairs == nullptr || pairs == reinterpret_cast<char*>(-1)) return false;
-    for (; pairs[0] != '\0' && pairs[1] != '\0'; pairs += 2) {
-        if (pairs[0] == name) return true;
-    }
-    return false;
-}
-
-chtype acs_for_shape(Shape shape) {
-    chtype acs = 0;
+// The name of a shape in the terminal's line-drawing set (its acsc string pairs each name with
+// what the terminal draws it by); 0 for the double lines, which have no line-drawing form and
+// always take their ASCII stand-ins.
+char line_drawing_name(Shape shape) {
     switch (shape) {
         case Shape::none: case Shape::double_hline: case Shape::double_vline:
         case Shape::double_corner: return 0;
-        case Shape::hline: acs = ACS_HLINE; break;
-        case Shape::vline: acs = ACS_VLINE; break;
-        case Shape::ulcorner: acs = ACS_ULCORNER; break;
-        case Shape::urcorner: acs = ACS_URCORNER; break;
-        case Shape::llcorner: acs = ACS_LLCORNER; break;
-        case Shape::lrcorner: acs = ACS_LRCORNER; break;
-        case Shape::ltee: acs = ACS_LTEE; break;
-        case Shape::rtee: acs = ACS_RTEE; break;
-        case Shape::ttee: acs = ACS_TTEE; break;
-        case Shape::btee: acs = ACS_BTEE; break;
-        case Shape::plus: acs = ACS_PLUS; break;
-        case Shape::light_shade: acs = ACS_BOARD; break;
-        case Shape::medium_shade: acs = ACS_CKBOARD; break;
-        case Shape::dark_shade: case Shape::block: acs = ACS_BLOCK; break;
+        case Shape::hline: return 'q';
+        case Shape::vline: return 'x';
+        case Shape::ulcorner: return 'l';
+        case Shape::urcorner: return 'k';
+        case Shape::llcorner: return 'm';
+        case Shape::lrcorner: return 'j';
+        case Shape::ltee: return 't';
+        case Shape::rtee: return 'u';
+        case Shape::ttee: return 'w';
+        case Shape::btee: return 'v';
+        case Shape::plus: return 'n';
+        case Shape::light_shade: return 'h';
+        case Shape::medium_shade: return 'a';
+        case Shape::dark_shade: case Shape::block: return '0';
     }
-    // Where the terminal's line-drawing set lacks a shade, curses hands out a look-alike ('#'
-    // for a board and a block alike), which would merge the shades; the ASCII stand-ins keep
-    // them apart.
-    const bool shade = shape == Shape::light_shade || shape == Shape::medium_shade ||
-                       shape == Shape::dark_shade || shape == Shape::block;
-    if (shade && !in_line_drawing_set(shape == Shape::light_shade    ? 'h'
-                                      : shape == Shape::medium_shade ? 'a'
-                                                                     : '0')) {
-        return 0;
+    return 0;
+}
+
+// What the terminal is sent, in its line-drawing set, for the character `name`; 0 when its
+// set lacks it (the ASCII stand-in keeps the shape apart then, where a look-alike would merge
+// the shades).
+char in_line_drawing_set(const char* acsc, char name) {
+    if (acsc == nullptr || name == 0) return 0;
+    for (const char* pair = acsc; pair[0] != '\0' && pair[1] != '\0'; pair += 2) {
+        if (pair[0] == name) return pair[1];
     }
-    return acs;
+    return 0;
 }
 
 std::array<std::pair<char32_t, unsigned char>, 256> make_reverse_glyphs() {
@@ -153,28 +143,25 @@ bool locale_is_utf8() {
            (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }
 
-std::array<cchar_t, 256> make_cells(bool utf8, short pair) {
-    std::array<cchar_t, 256> cells{};
-    const auto make = [pair](cchar_t& cell, wchar_t wc, attr_t attrs) {
-        const wchar_t text[2] = {wc, L'\0'};
-        setcchar(&cell, text, attrs, pair, nullptr);
-    };
+GlyphTable make_glyphs(bool utf8, const char* acsc) {
+    GlyphTable glyphs{};
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        cchar_t& cell = cells[byte];
+        Glyph& glyph = glyphs[byte];
         const auto cp = static_cast<wchar_t>(cp437_code_point(byte));
         if (utf8 && wcwidth(cp) == 1) {
-            make(cell, cp, A_NORMAL);
+            glyph.text = cp437_utf8(byte);
         } else if (b >= 32 && b < 127) {
-            make(cell, static_cast<wchar_t>(b), A_NORMAL);
-        } else if (const chtype acs = acs_for_shape(shapes[byte]); acs != 0) {
-            make(cell, static_cast<wchar_t>(acs & A_CHARTEXT),
-                 static_cast<attr_t>(acs & A_ATTRIBUTES & ~A_COLOR));
+            glyph.text = std::string(1, static_cast<char>(b));
+        } else if (const char drawn = utf8 ? 0 : in_line_drawing_set(acsc, line_drawing_name(shapes[byte]));
+                   drawn != 0) {
+            glyph.text = std::string(1, drawn);
+            glyph.line_drawing = true;
         } else {
-            make(cell, static_cast<wchar_t>(ascii_substitutes[byte]), A_NORMAL);
+            glyph.text = std::string(1, ascii_substitutes[byte]);
         }
     }
-    return cells;
+    return glyphs;
 }
 
 unsigned char cp437_byte_for(char32_t typed) {

@@ -11,16 +11,17 @@
 #include <cstdint>
 
 #include "console/backend.h"
-#include "console/terminal/curses_api.h"
+#include "console/terminal/screen_writer.h"
 
 namespace norvalix::terminal {
 
 /// Whether the locale set at start-up encodes characters as UTF-8.
 bool locale_is_utf8();
 
-/// The drawn form of every byte, in colour pair `pair`; valid once curses has started (the
-/// line-drawing set is read from the terminal's description then).
-std::array<cchar_t, 256> make_cells(bool utf8, short pair);
+/// What every byte is sent as: its glyph in UTF-8, else plain ASCII or a character of the
+/// terminal's line-drawing set, whose names and characters `acsc` pairs (terminfo's acsc; may
+/// be null).
+GlyphTable make_glyphs(bool utf8, const char* acsc);
 
 /// The byte whose glyph a typed wide character is (0: none). Characters below 128 are their
 /// own bytes and are not looked up here.

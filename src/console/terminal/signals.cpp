@@ -12,8 +12,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/curses_api.h"
 #include "console/terminal/glyphs.h"
+#include "console/terminal/terminfo_codes.h"
 
 namespace norvalix::terminal {
 namespace {
@@ -24,6 +24,9 @@ int g_tty_out_fd = -1;
 int g_tty_in_fd = -1;
 termios g_saved_termios{};
 bool g_have_saved_termios = false;
+termios g_program_termios{};
+bool g_have_program_termios = false;
+volatile sig_atomic_t g_resumed = 0;
 bool g_write_screen_text = false;  // a terminal with an alternate screen gets the text after it
 volatile sig_atomic_t g_restore_armed = 0;
 
@@ -54,25 +57,6 @@ void append_restore_bytes(std::string_view bytes) {
     g_restore_length += bytes.size();
 }
 
-// A terminfo string without its padding ("$<5>"), which curses would turn into delays and
-// which would be printed as text if written raw.
-std::string capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    std::string stripped;
-    for (const char* p = value; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close != nullptr) {
-                p = close;
-                continue;
-            }
-        }
-        stripped += *p;
-    }
-    return stripped;
-}
-
 // The terminal back as it was, the last screen left readable, then the default action of the
 // signal: a core for a crash, a plain end for the rest; the shell sees 128 + the signal.
 void on_ending_signal(int signal_number) {
@@ -93,6 +77,34 @@ void on_ending_signal(int signal_number) {
     raise(signal_number);  // delivered with the default action once the handler returns
 }
 
+// A stop (kill -TSTP; the keyboard's suspend character is off in raw mode): the terminal is
+// handed back as on leaving, the process stops, and when it goes on its modes are set again
+// and the backend is told to draw the whole screen anew.
+void on_stop(int signal_number) {
+    const int saved_errno = errno;
+    if (g_restore_armed != 0) {
+        if (g_tty_out_fd >= 0) write_all(g_tty_out_fd, g_restore_bytes, g_restore_length);
+        if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
+    }
+    struct sigaction previous{};
+    struct sigaction stop{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(signal_number, &stop, &previous);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);  // stops here until SIGCONT
+    sigprocmask(SIG_BLOCK, &just_this, nullptr);
+    sigaction(signal_number, &previous, nullptr);
+    if (g_restore_armed != 0) {
+        if (g_have_program_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_program_termios);
+        g_resumed = 1;
+    }
+    errno = saved_errno;
+}
+
 void on_interrupt(int) {
     const int saved_errno = errno;
     request_break_from_signal();
@@ -109,7 +121,7 @@ void on_termination(int signal_number) {
 // run between operations, as the break does; a broken printer pipe fails its write instead.
 // SIGQUIT is among the rest: raw mode keeps it off the keyboard, but kill can send it.
 constexpr int handled_signals[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT,
+    SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT,
     SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
     SIGPROF,
 #ifdef SIGSTKFLT
@@ -133,12 +145,31 @@ void save_terminal_modes(int tty_in_fd) {
     g_have_saved_termios = tcgetattr(tty_in_fd, &g_saved_termios) == 0;
 }
 
-void prepare_restore(int tty_out_fd, bool alternate_screen, std::string_view leave_bytes) {
+void save_program_modes() {
+    g_have_program_termios = tcgetattr(g_tty_in_fd, &g_program_termios) == 0;
+}
+
+void restore_program_modes() {
+    if (g_have_program_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_program_termios);
+}
+
+bool take_resume() {
+    if (g_resumed == 0) return false;
+    g_resumed = 0;
+    return true;
+}
+
+std::string_view restore_bytes() { return {g_restore_bytes, g_restore_length}; }
+
+void prepare_restore(int tty_out_fd, bool alternate_screen, std::string_view region_bytes,
+                     std::string_view leave_bytes) {
+    g_restore_armed = 0;
     g_tty_out_fd = tty_out_fd;
     g_restore_length = 0;
-    for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) append_restore_bytes(capability(name));
+    append_restore_bytes(region_bytes);
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) append_restore_bytes(terminfo_string(name));
     if (alternate_screen) {
-        append_restore_bytes(capability("rmcup"));
+        append_restore_bytes(terminfo_string("rmcup"));
     } else {
         append_restore_bytes(leave_bytes);
     }
@@ -159,6 +190,8 @@ void install_signal_handlers() {
             action.sa_handler = on_interrupt;
         } else if (sig == SIGTERM || sig == SIGHUP) {
             action.sa_handler = on_termination;
+        } else if (sig == SIGTSTP) {
+            action.sa_handler = on_stop;
         } else if (sig == SIGPIPE) {
             action.sa_handler = SIG_IGN;
         } else {
@@ -166,6 +199,10 @@ void install_signal_handlers() {
             action.sa_flags = SA_ONSTACK;
         }
         sigaction(sig, &action, &g_previous[i]);
+        // A stop that the parent has us ignore (no job control) stays ignored.
+        if (sig == SIGTSTP && g_previous[i].sa_handler == SIG_IGN) {
+            sigaction(sig, &g_previous[i], nullptr);
+        }
     }
     g_installed = true;
 }

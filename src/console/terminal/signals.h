@@ -16,11 +16,26 @@ namespace norvalix::terminal {
 /// on every way out. Call before anything changes them.
 void save_terminal_modes(int tty_in_fd);
 
-/// Prepares what the handlers write to the terminal `tty_out_fd`: the capabilities that reset colours, cursor and keypad and leave the
-/// alternate screen, and, for a terminal without one, `leave_bytes` (which takes the cursor
-/// below the grid). Call once curses has read the terminal's description.
-void prepare_restore(int tty_out_fd, bool alternate_screen,
+/// Keeps the modes the program runs the terminal in, to be set again after a stop (SIGTSTP).
+void save_program_modes();
+
+/// The modes kept by `save_program_modes`, set again.
+void restore_program_modes();
+
+/// Whether the process has gone on after a stop since the last call: the terminal was handed
+/// back meanwhile and shows something else.
+bool take_resume();
+
+/// Prepares what the handlers write to the terminal `tty_out_fd`: `region_bytes` (the scroll
+/// region the whole screen), the capabilities that reset colours, cursor and keypad and leave
+/// the alternate screen, and, for a terminal without one, `leave_bytes` (which takes the
+/// cursor below the grid). Call once curses has read the terminal's description, and again
+/// when the terminal's size changes.
+void prepare_restore(int tty_out_fd, bool alternate_screen, std::string_view region_bytes,
                      std::string_view leave_bytes);
+
+/// The bytes prepared by `prepare_restore`: the hand-back on leaving is the same.
+std::string_view restore_bytes();
 
 /// Installs the handlers; `uninstall_signal_handlers` puts the earlier ones back.
 void install_signal_handlers();
