@@ -148,7 +148,7 @@ TEST(ScreenWriterTest, SendsOnlyWhatTurnsOneScreenIntoTheNext) {
     }
 }
 
-TEST(ScreenWriterTest, StartsOverWithAResetTerminalAndEndsWithTheWholeScreenAsRegion) {
+TEST(ScreenWriterTest, StartsOverOnAResetTerminalOfItsSize) {
     ScreenWriter writer(xterm_codes(), test_glyphs());
     writer.invalidate(25, 80);
     std::string first;
@@ -157,10 +157,8 @@ TEST(ScreenWriterTest, StartsOverWithAResetTerminalAndEndsWithTheWholeScreenAsRe
                               csi("H") + csi("2J") + csi("?25l"),
                           0),
               0u);
-    std::string scrolled, released;
+    std::string scrolled;
     writer.frame(page(2), scrolled);
-    writer.release(released);
-    EXPECT_EQ(released, csi("1;25r"));
     EXPECT_EQ(writer.whole_region(), csi("1;25r"));
 
     // After a resize the whole screen is drawn again, in a terminal of the new size.

@@ -187,12 +187,15 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         g_instance_alive = false;
         throw std::runtime_error("cannot set up the terminal");
     }
-    keypad(t.keyboard, TRUE);
-    set_escdelay(100);
-    t.keys.prepare();
     terminal::save_program_modes();
-    // Curses' own set-up strings wait in its buffer; they go nowhere, and the modes stay ours.
-    with_output_discarded(t.fd(), [] { endwin(); });
+    // Curses' own set-up strings wait in its buffer, and keypad() would send them: they go
+    // nowhere, and the modes stay ours. (The first read sends the keypad mode once more.)
+    with_output_discarded(t.fd(), [&t] {
+        keypad(t.keyboard, TRUE);
+        set_escdelay(100);
+        t.keys.prepare();
+        endwin();
+    });
     terminal::restore_program_modes();
 
     const char* acsc = tigetstr("acsc");
@@ -229,10 +232,8 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     last_image_ = final_image;
     draw(false);
     shut_down_ = true;
-    std::string out;
-    t.writer->release(out);
-    out += terminal::restore_bytes();
-    t.send(out);
+    // The scroll region reset first, then colours, cursor and keypad as they were.
+    t.send(terminal::restore_bytes());
     terminal::disarm_restore();
     with_output_discarded(t.fd(), [&t] {
         endwin();

@@ -171,6 +171,67 @@ e2e_wait_for_exit
 e2e_expect_status 130
 expect_terminal_given_back "a break at the notice"
 
+# ---- A stop and going on, in a shell with job control ----
+# kill -TSTP after a tour has scrolled its text window: the shell's screen comes back and scrolls
+# whole (no scroll region left set), the cursor shown; after fg the screen of the moment is
+# drawn again at once, before any key.
+for term in xterm-256color linux; do
+    E2E_SESSION=stop_$term
+    E2E_RUN=$E2E_SCRATCH/$E2E_SESSION
+    mkdir -p "$E2E_RUN/home"
+    e2e_sweep_faketime_state
+    e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+        "env -i PATH=$(printf '%q' "$PATH") HOME=$(printf '%q' "$E2E_RUN/home") TERM=$term LANG=C.UTF-8 PS1='E2E-SHELL> ' bash --noprofile --norc -i" ||
+        e2e_fail "cannot start a tmux session"
+    e2e_tmux set-option -t "$E2E_SESSION" status off >/dev/null
+    e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1
+    e2e_wait_for "E2E-SHELL>" "the shell's prompt ($term)"
+    e2e_type "clear; LD_PRELOAD=$(printf '%q' "$E2E_PRELOAD") FAKETIME='+0 x10' $(printf '%q' "$real_bin") --data-dir $(printf '%q' "$E2E_DATA")"
+    e2e_enter
+    to_main_menu
+    e2e_type 1
+    e2e_enter
+    e2e_wait_for "INSECTS AND THEIR KIN" "the insects menu"
+    e2e_type 2
+    e2e_enter
+    e2e_wait_for "$notice" "an automated step of the taxonomic index ($term)"
+    # Lines scrolled into the text window: the scroll region that did it is still set.
+    e2e_wait_for "[Family Tortricidae] 57.24.000" "the moth families scrolled in ($term)"
+    shell_pid=$(pane_format '#{pane_pid}')
+    program_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n 1)
+    [ -n "$program_pid" ] || e2e_fail "no program under the shell ($term)"
+    e2e_capture >"$E2E_SCRATCH/before_stop.txt"
+    kill -s TSTP "$program_pid" || e2e_fail "cannot send SIGTSTP to $program_pid"
+    e2e_wait_for "E2E-SHELL>" "the shell's prompt after the stop ($term)"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || e2e_fail "$term: the cursor is hidden after the stop"
+    e2e_type "seq 1 40"
+    e2e_enter
+    e2e_wait_for "E2E-SHELL>" "the shell's prompt after seq"
+    rows=$(e2e_capture | sed -n '23,25p' | tr '\n' '|')
+    case $rows in
+        *"40|E2E-SHELL>"*) ;;
+        *) e2e_fail "$term: the shell's output does not scroll the whole screen after the stop: $rows" ;;
+    esac
+    e2e_pass "$term: a stop gives the shell the whole screen, the cursor shown"
+    e2e_type "fg"
+    e2e_enter
+    e2e_wait_for "$notice" "the program's screen again after fg ($term)"
+    e2e_wait_for_screen "$E2E_SCRATCH/before_stop.txt" "the screen of the stop, drawn again ($term)" \
+        "r <= 3 || r >= 23"
+    [ "$(pane_format '#{cursor_flag}')" = 0 ] || e2e_fail "$term: the cursor is shown after fg"
+    kill -s TERM "$program_pid"
+    deadline=$((SECONDS + E2E_TIMEOUT))
+    while kill -0 "$program_pid" 2>/dev/null; do
+        [ "$SECONDS" -ge "$deadline" ] && e2e_fail "$term: the run did not end after SIGTERM"
+        sleep "$E2E_POLL"
+    done
+    e2e_type 'echo "E2E-STATUS[$?]"'
+    e2e_enter
+    e2e_wait_for "E2E-STATUS[143]" "the end of the run after SIGTERM ($term)"
+    e2e_pass "$term: after fg the screen is drawn again at once and the run goes on"
+    e2e_stop
+done
+
 # ---- Standard input not a terminal ----
 for input in /dev/null pipe; do
     out=$E2E_SCRATCH/stdin.out err=$E2E_SCRATCH/stdin.err

@@ -26,12 +26,6 @@ std::string ScreenWriter::whole_region() const {
     return codes_.set_region ? codes_.set_region(0, lines_ - 1) : std::string{};
 }
 
-void ScreenWriter::release(std::string& out) {
-    if (state_.fresh) return;
-    set_region(state_, 0, lines_ - 1, out);
-    select_line_drawing(state_, false, out);
-}
-
 void ScreenWriter::frame(const ScreenImage& image, std::string& out) {
     State plain_state = state_;
     std::string plain;

@@ -68,11 +68,9 @@ public:
     /// the terminal's size are left out), the cursor where `image` has it when it is seen.
     void frame(const ScreenImage& image, std::string& out);
 
-    /// Appends to `out` what leaves the terminal fit for bytes that assume nothing of the
-    /// writer: the scroll region the whole screen, the ordinary character set.
-    void release(std::string& out);
-
-    /// The scroll region the whole screen, as bytes prepared ahead (for a signal handler).
+    /// The scroll region the whole screen: what bytes that assume nothing of the writer (the
+    /// hand-back, a signal handler's) must begin with. A frame always ends in the ordinary
+    /// character set.
     std::string whole_region() const;
 
 private:
