@@ -168,7 +168,7 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         throw std::runtime_error(why);
     }
     terminal::save_terminal_modes(STDIN_FILENO);
-    t.screen = terminal::new_keyboard_screen(t.output, stdin);
+    t.screen = newterm(nullptr, t.output, stdin);
     if (t.screen == nullptr) {
         if (t.own_output) std::fclose(t.output);
         g_instance_alive = false;

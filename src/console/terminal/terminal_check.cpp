@@ -4,7 +4,6 @@
 #include "console/terminal/terminal_check.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "console/terminal/curses_api.h"
 #include <term.h>
@@ -29,23 +28,6 @@ std::string why_terminal_unusable(int fd) {
         return "TERM=" + name + " cannot place the cursor" + advice;
     }
     return {};
-}
-
-SCREEN* new_keyboard_screen(std::FILE* output, std::FILE* input) {
-    // Curses takes LINES and COLUMNS from the environment before the terminal's own size;
-    // what the user had set is put back right after.
-    constexpr const char* size_names[] = {"LINES", "COLUMNS"};
-    std::optional<std::string> saved[2];
-    for (int i = 0; i < 2; ++i) {
-        if (const char* value = std::getenv(size_names[i])) saved[i] = value;
-        setenv(size_names[i], "1", 1);
-    }
-    SCREEN* screen = newterm(nullptr, output, input);
-    for (int i = 0; i < 2; ++i) {
-        if (saved[i]) setenv(size_names[i], saved[i]->c_str(), 1);
-        else unsetenv(size_names[i]);
-    }
-    return screen;
 }
 
 }  // namespace norvalix::terminal
