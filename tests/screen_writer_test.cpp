@@ -115,6 +115,15 @@ TEST(ScreenWriterTest, SendsOnlyWhatTurnsOneScreenIntoTheNext) {
          {shown}, with(shown, [](ScreenImage& i) { put(i, 25, 80, "X"); }),
          csi("80G") + csi("?7l") + "X" + csi("?7h"),
          [](TerminalCodes& c) { c.deferred_wrap = false; }},
+        {"the bottom-right cell where the margins cannot be switched off: written a cell early "
+         "and pushed into place by inserting the cell before it",
+         {shown}, with(shown, [](ScreenImage& i) { put(i, 25, 80, "X"); }),
+         csi("79GX") + csi("1D") + csi("@") + " ",
+         [](TerminalCodes& c) {
+             c.deferred_wrap = false;
+             c.margins_off = c.margins_on = "";
+             c.insert_character = csi("@");
+         }},
         {"a cell after the last column's: an absolute move, wherever the wrap left the cursor",
          {with(shown, [](ScreenImage& i) { put(i, 25, 80, "X"); })},
          with(shown, [](ScreenImage& i) { put(i, 25, 80, "X"); put(i, 25, 1, "e"); }),

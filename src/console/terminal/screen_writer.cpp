@@ -140,7 +140,7 @@ void ScreenWriter::write_row(State& s, int row, const ScreenRow& wanted, std::st
                 return;
             }
         }
-        move_to(s, row, c, &wanted, out);
+        move_to(s, row, pushed_in(s, row, c) ? c - 1 : c, &wanted, out);
         put_cell(s, row, c, wanted[at], out);
     }
 }
@@ -149,15 +149,37 @@ bool ScreenWriter::wrap_would_scroll(const State& s, int row) const {
     return row == lines_ - 1 || row == s.region_bottom;
 }
 
+// A last-column cell whose wrap would come at once and scroll, on a terminal that cannot switch
+// its margins off: it is written a cell early and pushed into place by inserting the cell
+// before it (the cursor never passes the last column).
+bool ScreenWriter::pushed_in(const State& s, int row, int column) const {
+    return column == columns_ - 1 && column > 0 && codes_.auto_margins &&
+           !codes_.deferred_wrap && wrap_would_scroll(s, row) &&
+           (codes_.margins_off.empty() || codes_.margins_on.empty()) &&
+           !codes_.insert_character.empty();
+}
+
 void ScreenWriter::put_cell(State& s, int row, int column, unsigned char byte,
                             std::string& out) const {
     const Glyph& glyph = glyphs_[byte];
     select_line_drawing(s, glyph.line_drawing, out);
     s.shown[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = byte;
     const bool last_column = column == columns_ - 1;
-    if (last_column && codes_.auto_margins && !codes_.deferred_wrap && wrap_would_scroll(s, row)) {
+    if (pushed_in(s, row, column)) {
+        // The cursor is on the cell before: this glyph goes there, and the one that cell
+        // shows is inserted in front of it.
+        out += glyph.text;
+        s.column = column;
+        move_to(s, row, column - 1, nullptr, out);
+        const auto& shown = s.shown[static_cast<std::size_t>(row)];
+        const auto before = static_cast<unsigned char>(shown[static_cast<std::size_t>(column - 1)]);
+        out += codes_.insert_character;
+        select_line_drawing(s, glyphs_[before].line_drawing, out);
+        out += glyphs_[before].text;
+    } else if (last_column && codes_.auto_margins && !codes_.deferred_wrap &&
+               wrap_would_scroll(s, row)) {
         // The wrap would come at once and scroll the screen: written with the margins off,
-        // or, where they cannot be switched off, left out.
+        // or, where they cannot be switched off and nothing can be inserted, left out.
         if (codes_.margins_off.empty() || codes_.margins_on.empty()) return;
         out += codes_.margins_off;
         out += glyph.text;

@@ -41,6 +41,7 @@ struct TerminalCodes {
     std::string end_line_drawing;
     std::string margins_off;      // no wrap at the last column
     std::string margins_on;
+    std::string insert_character; // a blank at the cursor, the rest of the row right one
     std::string normal_colours;   // attributes off, then light grey on black where there
                                   // are colours
     bool coloured = false;        // normal_colours chooses colours
@@ -96,6 +97,7 @@ private:
     void scroll_region(State& s, const Scroll& scroll, std::string& out) const;
     void write_row(State& s, int row, const ScreenRow& wanted, std::string& out) const;
     void put_cell(State& s, int row, int column, unsigned char byte, std::string& out) const;
+    bool pushed_in(const State& s, int row, int column) const;
     void move_to(State& s, int row, int column, const ScreenRow* wanted, std::string& out) const;
     void set_region(State& s, int top, int bottom, std::string& out) const;
     void select_line_drawing(State& s, bool on, std::string& out) const;

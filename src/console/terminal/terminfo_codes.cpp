@@ -51,6 +51,10 @@ TerminalCodes terminfo_codes() {
     codes.end_line_drawing = terminfo_string("rmacs");
     codes.margins_off = terminfo_string("rmam");
     codes.margins_on = terminfo_string("smam");
+    codes.insert_character = terminfo_string("ich1");
+    if (const auto insert = with_one("ich"); codes.insert_character.empty() && insert) {
+        codes.insert_character = insert(1);
+    }
     codes.normal_colours = terminfo_string("sgr0");
     const auto foreground = with_one("setaf");
     const auto background = with_one("setab");
