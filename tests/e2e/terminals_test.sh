@@ -38,6 +38,17 @@ for term in xterm-256color screen-256color linux vt100; do
 done
 e2e_pass "every terminal type and locale shows the grid at every wait and every random screen"
 
+# A terminal that wraps at once at the last column and cannot switch its margins off (ansi):
+# the bottom-right cell is pushed into place by an inserted character. (In its C locale the
+# line-drawing set is code page 437 behind an attribute the emulator does not know.)
+if infocmp ansi >/dev/null 2>&1; then
+    for seed in 1 2; do
+        "$python" "$E2E_DIR/writer_walk.py" "$walk" ansi C.UTF-8 "$seed" 300 ||
+            e2e_fail "ansi: a random screen (seed $seed) is not the grid"
+    done
+    e2e_pass "a terminal without a deferred wrap or margin switch shows every random screen"
+fi
+
 # A terminal that cannot place the cursor, or one of an unknown type, is refused before anything
 # is written to it: one line on standard error, status 2, the modes untouched.
 for term in dumb no-such-terminal ""; do
