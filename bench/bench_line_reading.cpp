@@ -8,8 +8,7 @@
 //
 // Each reports bytes per second and the peak resident memory of the process so far: the
 // reader holds one line (and one block a slot) at a time, so the peak stays flat however large
-// the file is. For figures to compare, run with --benchmark_repetitions=5
-// --benchmark_enable_random_interleaving=true: each gets its minimum and median.
+// the file is. Each figure is the minimum and the median of five interleaved repetitions.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <spawn.h>
@@ -337,7 +336,19 @@ NORVALIX_BENCH_FIGURE(BM_grep_cF);
 
 }  // namespace
 
+// Without options of its own, each figure is run five times, interleaved with the others, and
+// only its minimum, median and spread are shown: a single run on a busy machine says little.
+// Options given on the command line come later and so take precedence.
 int main(int argc, char** argv) {
+    std::vector<char*> arguments{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.end(), {repetitions, interleaving, aggregates});
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     make_test_files();
