@@ -280,6 +280,12 @@ bool TerminalBackend::frame_due() {
 
 void TerminalBackend::draw(bool whole) {
     Terminal& t = *terminal_;
+    const terminal::StopsHeld held;
+    // After a stop the terminal shows whatever the shell left: taken over again and drawn whole.
+    if (terminal::take_resume()) {
+        t.send(t.enter + t.keypad_on);
+        whole = true;
+    }
     if (whole) t.start_over();
     ScreenImage shown;
     const bool notice = terminal::compose_screen(last_image_, t.columns, t.lines, shown);
@@ -292,26 +298,19 @@ void TerminalBackend::draw(bool whole) {
     last_frame_ns_ = monotonic_ns();
 }
 
-// After a stop the terminal shows whatever the shell left: taken over again and drawn whole.
-void TerminalBackend::resume() {
-    Terminal& t = *terminal_;
-    t.send(t.enter + t.keypad_on);
-    draw(true);
-}
-
 // ---- Input ----
 
 void TerminalBackend::read_events(int first_timeout_ms, std::vector<InputEvent>& out) {
     Terminal& t = *terminal_;
     int wait_ms = std::max(first_timeout_ms, 0);
     for (;;) {
-        if (terminal::take_resume()) resume();
+        if (terminal::resume_pending()) draw(false);
         wtimeout(t.keyboard, wait_ms);
         wint_t wc = 0;
         const std::int64_t asked_at = wait_ms > 0 ? monotonic_ns() : 0;
         const int got = wget_wch(t.keyboard, &wc);
         if (got == ERR) {
-            if (terminal::take_resume()) resume();
+            if (terminal::resume_pending()) draw(false);
             // A wait that ends at once with nothing read: the terminal may be gone (its
             // line hung up without a signal). Then the run ends as on SIGHUP rather than
             // spinning through waits that no longer wait.

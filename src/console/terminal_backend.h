@@ -71,7 +71,6 @@ private:
 
     void read_events(int first_timeout_ms, std::vector<InputEvent>& out);
     void draw(bool whole);
-    void resume();
 
     std::unique_ptr<Terminal> terminal_;
     ScreenImage last_image_{};

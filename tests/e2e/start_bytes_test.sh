@@ -18,28 +18,15 @@ command -v tput >/dev/null 2>&1 || { echo "SKIP: tput is not installed"; exit 77
 status=0
 for term in xterm-256color screen-256color; do
     enter=$(tput -T "$term" smcup) || { echo "SKIP: no terminfo entry for $term"; exit 77; }
-    if ! python3 - "$1" "$2" "$term" "$enter" <<'EOF'; then status=1; fi
-import os, pty, select, signal, struct, sys, fcntl, termios, time
+    if ! python3 - "$1" "$2" "$term" "$enter" "$(dirname "$0")" <<'EOF'; then status=1; fi
+import os, signal, sys
 
 binary, data, term, enter = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4].encode()
-pid, fd = pty.fork()
-if pid == 0:
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": term, "LC_ALL": "C.UTF-8",
-           "HOME": os.environ.get("HOME", "/")}
-    os.execve(binary, [binary, "--data-dir", data], env)
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-got = b""
-deadline = time.monotonic() + 10
-while b"D U Z I V" not in got and time.monotonic() < deadline:
-    ready, _, _ = select.select([fd], [], [], 0.2)
-    if ready:
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        got += chunk
+sys.path.insert(0, sys.argv[5])
+from pty_bytes import read_bytes, start
+
+pid, fd = start(binary, data, term)
+got = read_bytes(fd, 10, until=b"D U Z I V")
 os.kill(pid, signal.SIGKILL)
 os.waitpid(pid, 0)
 problems = []

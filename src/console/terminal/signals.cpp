@@ -159,6 +159,17 @@ bool take_resume() {
     return true;
 }
 
+bool resume_pending() { return g_resumed != 0; }
+
+StopsHeld::StopsHeld() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stop, &previous_);
+}
+
+StopsHeld::~StopsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
 std::string_view restore_bytes() { return {g_restore_bytes, g_restore_length}; }
 
 void prepare_restore(int tty_out_fd, bool alternate_screen, std::string_view region_bytes,

@@ -5,6 +5,8 @@
 // and then ends the process with that default action.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -25,6 +27,23 @@ void restore_program_modes();
 /// Whether the process has gone on after a stop since the last call: the terminal was handed
 /// back meanwhile and shows something else.
 bool take_resume();
+
+/// Whether it has gone on after a stop, without taking the news.
+bool resume_pending();
+
+/// While one lives, a stop waits until it is gone: the terminal is handed back between two
+/// frames, never in the middle of one, and a frame is never sent to the shell's screen after
+/// the process has gone on.
+class StopsHeld {
+public:
+    StopsHeld();
+    ~StopsHeld();
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
 
 /// Prepares what the handlers write to the terminal `tty_out_fd`: `region_bytes` (the scroll
 /// region the whole screen), the capabilities that reset colours, cursor and keypad and leave
