@@ -88,16 +88,10 @@ inline constexpr int key_wait_ms = 60'000;
 inline constexpr unsigned glance_interval = 16;
 
 /// The break check as every operation begins it: the flags, and now and then a look at the
-/// terminal; the rest of the work only when there is something to act on.
-inline void quick_break_check() {
-    ConsoleState& s = state();
-    if (++s.checks_since_glance < glance_interval && !s.ending &&
-        !break_requested.load(std::memory_order_relaxed) &&
-        termination_signal.load(std::memory_order_relaxed) == 0) {
-        return;
-    }
-    check_break();
-}
+/// terminal; the rest of the work only when there is something to act on. Out of line, so
+/// that the few tests it makes on every operation are compiled once (and can be left out of
+/// coverage instrumentation, where they tell nothing about the input).
+void quick_break_check();
 
 /// Runs the ending that Ctrl-Break asks for; never returns.
 [[noreturn]] void break_ending();

@@ -138,6 +138,20 @@ void request_termination_from_signal(int signal_number) noexcept {
     detail::termination_signal = signal_number;
 }
 
+namespace detail {
+
+void quick_break_check() {
+    ConsoleState& s = state();
+    if (++s.checks_since_glance < glance_interval && !s.ending &&
+        !break_requested.load(std::memory_order_relaxed) &&
+        termination_signal.load(std::memory_order_relaxed) == 0) {
+        return;
+    }
+    check_break();
+}
+
+}  // namespace detail
+
 void check_break() {
     // The flags are tested on every operation; the backend is asked for typed keys only on
     // every sixteenth, so that reading a file of millions of lines is not slowed by it. Every

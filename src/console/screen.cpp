@@ -28,8 +28,11 @@ void scroll_window() {
     auto& s = state();
     auto& cells = s.image.cells;
     note_rows_written(s.top, s.bottom);
-    // The rows are contiguous: one move of the window's rows below the top, not one per row.
-    std::copy(cells.begin() + s.top, cells.begin() + s.bottom, cells.begin() + (s.top - 1));
+    // Row by row, each copy onto the row above: two rows never overlap, so each is a plain
+    // copy. One overlapping move of the whole block would be a memmove, which the address
+    // sanitizer performs a byte at a time.
+    for (int row = s.top; row < s.bottom; ++row)
+        std::memcpy(cells[row - 1].data(), cells[row].data(), screen_columns);
     blank_row(s.bottom);
     for (auto& cell : s.tracked_cells) {
         // A cell on the top row leaves the window and is no longer shown anywhere: row 0 says
