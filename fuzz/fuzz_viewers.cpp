@@ -51,9 +51,25 @@ constexpr std::string_view part_separator = "@@@\n";
 // ---- The data tree, held in memory ----
 
 MemoryTree tree;  // the files of a run, by platform path; emptied after it
+// The files of earlier runs, taken out of the tree with the memory they hold: a run reuses
+// them, so that writing its files allocates next to nothing.
+std::vector<MemoryTree::node_type> spare_files;
 
 void write_data_file(std::string_view data_path, std::string_view bytes) {
-    tree[platform_path(data_path)].assign(bytes);
+    if (spare_files.empty()) {
+        tree[platform_path(data_path)].assign(bytes);
+        return;
+    }
+    MemoryTree::node_type file = std::move(spare_files.back());
+    spare_files.pop_back();
+    file.key() = platform_path(data_path);
+    auto placed = tree.insert(std::move(file));
+    placed.position->second.assign(bytes);
+    if (!placed.inserted) spare_files.push_back(std::move(placed.node));
+}
+
+void empty_tree() {
+    while (!tree.empty()) spare_files.push_back(tree.extract(tree.begin()));
 }
 
 // ---- What a run starts from ----
@@ -322,7 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     close_all_files();
     pending_first_file.clear();
     read_from_memory(nullptr);
-    tree.clear();
+    empty_tree();
     backend->clear_schedule();
     // The Console's queues go back to their first size inside the run: memory a run takes
     // and leaves for the next to free makes libFuzzer run the input again to look for leaks.

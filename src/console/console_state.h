@@ -14,7 +14,8 @@
 
 namespace norvalix::detail {
 
-struct ConsoleState {
+// What a new start sets back by assignment: everything but the queues.
+struct ConsoleFields {
     Backend* backend = nullptr;
     ScreenImage image;
     ScreenImage last_presented;  // what the backend shows now
@@ -26,18 +27,31 @@ struct ConsoleState {
     int column = 1;  // 1 to 81
     int top = 1;
     int bottom = screen_rows;
-    std::deque<std::string> keys;  // the keyboard queue
-    std::vector<InputEvent> incoming;
     ErrorHandler handler = nullptr;
     bool in_handler = false;
     bool ending = false;   // the break ending is under way
     unsigned checks_since_glance = 0;
     bool printer_echo = false;
     bool printer_opened = false;
+};
+
+// The queues are emptied in place at a new start and keep the memory they hold, so that
+// starting over allocates nothing.
+struct ConsoleState : ConsoleFields {
+    std::deque<std::string> keys;  // the keyboard queue
+    std::vector<InputEvent> incoming;
     std::string printer_pending;  // echo of the operation under way
     // Cells whose content must follow the rows when the text window scrolls (the typed line
     // keeps the place of each character it has shown).
     std::vector<std::pair<int, int>> tracked_cells;
+
+    void start_over() {
+        static_cast<ConsoleFields&>(*this) = ConsoleFields{};
+        keys.clear();
+        incoming.clear();
+        printer_pending.clear();
+        tracked_cells.clear();
+    }
 };
 
 extern ConsoleState console_state;

@@ -119,7 +119,7 @@ using detail::state;
 void attach_backend(Backend& backend) {
     close_all_files();
     auto& s = state();
-    s = detail::ConsoleState{};
+    s.start_over();
     s.backend = &backend;
     s.image.cells.fill([] {
         ScreenRow row;
