@@ -119,13 +119,18 @@ struct TerminalBackend::Terminal {
     int fd() const { return fileno(output); }
     void send(std::string_view bytes) const { write_all(fd(), bytes); }
 
-    // The terminal's size now (curses' idea of it where the fd cannot tell).
+    // The terminal's size now; where the fd cannot tell, curses' idea of it, or before curses
+    // is set up the description's.
     void read_size() {
         winsize size{};
-        const bool known = ::ioctl(fd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-                           size.ws_col > 0;
-        lines = known ? size.ws_row : LINES;
-        columns = known ? size.ws_col : COLS;
+        if (::ioctl(fd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            lines = size.ws_row;
+            columns = size.ws_col;
+            return;
+        }
+        lines = screen != nullptr ? LINES : tigetnum("lines");
+        columns = screen != nullptr ? COLS : tigetnum("cols");
+        if (lines <= 0 || columns <= 0) lines = screen_rows, columns = screen_columns;
     }
 
     // The writer starts over on a terminal of the current size, and what a signal handler
@@ -134,6 +139,31 @@ struct TerminalBackend::Terminal {
         read_size();
         writer->invalidate(lines, columns);
         terminal::prepare_restore(fd(), alternate_screen, writer->whole_region(), leave);
+    }
+
+    // Curses set up to read keys, on the description and in the modes the program already
+    // uses. Its own set-up strings wait in its buffer, and keypad() would send them: they go
+    // nowhere. (The first read sends the keypad mode once more.) False when curses cannot be
+    // set up.
+    bool set_up_key_reading() {
+        screen = newterm(nullptr, output, stdin);
+        if (screen == nullptr) return false;
+        set_term(screen);
+        terminal::release_checked_description();
+        raw();
+        noecho();
+        nonl();
+        keyboard = newpad(1, 1);
+        if (keyboard == nullptr) return false;
+        terminal::save_program_modes();
+        with_output_discarded(fd(), [this] {
+            keypad(keyboard, TRUE);
+            set_escdelay(100);
+            keys.prepare();
+            endwin();
+        });
+        terminal::restore_program_modes();
+        return true;
     }
 };
 
@@ -168,36 +198,11 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         throw std::runtime_error(why);
     }
     terminal::save_terminal_modes(STDIN_FILENO);
-    t.screen = newterm(nullptr, t.output, stdin);
-    if (t.screen == nullptr) {
-        if (t.own_output) std::fclose(t.output);
-        g_instance_alive = false;
-        throw std::runtime_error("cannot set up the terminal");
-    }
-    set_term(t.screen);
+    // Curses is set up at the first look for keys, after the first screen has gone out: the
+    // screen writer needs only the description the check loaded, and curses, which only reads
+    // keys, costs a good part of a start (its screens of the terminal's size, its key tables).
+    terminal::enter_program_modes();
     t.alternate_screen = terminal::has_capability("smcup") && terminal::has_capability("rmcup");
-
-    raw();
-    noecho();
-    nonl();
-    t.keyboard = newpad(1, 1);
-    if (t.keyboard == nullptr) {
-        delscreen(t.screen);
-        if (t.own_output) std::fclose(t.output);
-        g_instance_alive = false;
-        throw std::runtime_error("cannot set up the terminal");
-    }
-    terminal::save_program_modes();
-    // Curses' own set-up strings wait in its buffer, and keypad() would send them: they go
-    // nowhere, and the modes stay ours. (The first read sends the keypad mode once more.)
-    with_output_discarded(t.fd(), [&t] {
-        keypad(t.keyboard, TRUE);
-        set_escdelay(100);
-        t.keys.prepare();
-        endwin();
-    });
-    terminal::restore_program_modes();
-
     const char* acsc = tigetstr("acsc");
     if (acsc == reinterpret_cast<char*>(-1)) acsc = nullptr;
     t.writer.emplace(terminal::terminfo_codes(), terminal::make_glyphs(t.utf8, acsc));
@@ -214,6 +219,7 @@ TerminalBackend::TerminalBackend(std::string printer_path)
     // The terminal taken over: a blank screen in the colours of the grid, the cursor hidden.
     t.send(t.enter);
     draw(false);
+
     last_look_ns_ = monotonic_ns();
     last_frame_ns_ = last_look_ns_;
 }
@@ -235,11 +241,15 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     // The scroll region reset first, then colours, cursor and keypad as they were.
     t.send(terminal::restore_bytes());
     terminal::disarm_restore();
-    with_output_discarded(t.fd(), [&t] {
-        endwin();
-        delwin(t.keyboard);
-        delscreen(t.screen);
-    });
+    if (t.screen != nullptr) {
+        with_output_discarded(t.fd(), [&t] {
+            endwin();
+            if (t.keyboard != nullptr) delwin(t.keyboard);
+            delscreen(t.screen);
+        });
+    } else {
+        terminal::release_checked_description();
+    }
     t.keyboard = nullptr;
     t.screen = nullptr;
     terminal::restore_saved_modes();
@@ -302,6 +312,13 @@ void TerminalBackend::draw(bool whole) {
 
 void TerminalBackend::read_events(int first_timeout_ms, std::vector<InputEvent>& out) {
     Terminal& t = *terminal_;
+    if (t.screen == nullptr) {
+        if (!t.set_up_key_reading()) throw std::runtime_error("cannot set up the terminal");
+        // A resize before curses was set up: curses saw the new size, but no key tells of it.
+        const int lines = t.lines, columns = t.columns;
+        t.read_size();
+        if (t.lines != lines || t.columns != columns) draw(true);
+    }
     int wait_ms = std::max(first_timeout_ms, 0);
     for (;;) {
         if (terminal::resume_pending()) draw(false);
@@ -341,6 +358,14 @@ void TerminalBackend::collect_input(int timeout_ms, bool /*for_key*/,
 void TerminalBackend::glance_input(std::vector<InputEvent>& out) {
     if (shut_down_) return;
     if (monotonic_ns() - last_look_ns_ < glance_interval_ns) return;
+    // Before curses is set up, a glance that finds nothing waiting leaves it for the first wait.
+    if (terminal_->screen == nullptr) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 0) == 0) {
+            last_look_ns_ = monotonic_ns();
+            return;
+        }
+    }
     read_events(0, out);
 }
 

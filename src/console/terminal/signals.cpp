@@ -145,6 +145,17 @@ void save_terminal_modes(int tty_in_fd) {
     g_have_saved_termios = tcgetattr(tty_in_fd, &g_saved_termios) == 0;
 }
 
+void enter_program_modes() {
+    if (!g_have_saved_termios) return;
+    termios modes = g_saved_termios;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(g_tty_in_fd, TCSADRAIN, &modes);
+    save_program_modes();
+}
+
 void save_program_modes() {
     g_have_program_termios = tcgetattr(g_tty_in_fd, &g_program_termios) == 0;
 }

@@ -18,6 +18,11 @@ namespace norvalix::terminal {
 /// on every way out. Call before anything changes them.
 void save_terminal_modes(int tty_in_fd);
 
+/// Sets the modes the program runs the terminal in as curses' raw, noecho and nonl set them
+/// (every key as typed, nothing echoed, ENTER as a carriage return), for the first frame that
+/// goes out before curses is set up; then keeps them as `save_program_modes` does.
+void enter_program_modes();
+
 /// Keeps the modes the program runs the terminal in, to be set again after a stop (SIGTSTP).
 void save_program_modes();
 

@@ -9,6 +9,11 @@
 #include <term.h>
 
 namespace norvalix::terminal {
+namespace {
+
+TERMINAL* g_checked = nullptr;
+
+}  // namespace
 
 std::string why_terminal_unusable(int fd) {
     const char* term = std::getenv("TERM");
@@ -23,11 +28,18 @@ std::string why_terminal_unusable(int fd) {
     const bool can_address = address != nullptr && address != reinterpret_cast<char*>(-1) &&
                              *address != '\0';
     const bool generic = tigetflag("gn") > 0 || tigetflag("hc") > 0;
-    del_curterm(cur_term);
     if (generic || !can_address) {
+        del_curterm(cur_term);
         return "TERM=" + name + " cannot place the cursor" + advice;
     }
+    g_checked = cur_term;
     return {};
+}
+
+void release_checked_description() {
+    if (g_checked == nullptr) return;
+    del_curterm(g_checked);  // no longer the current one, if it still was
+    g_checked = nullptr;
 }
 
 }  // namespace norvalix::terminal
