@@ -5,6 +5,7 @@
 // may be 81: the past-the-end position of a row filled to column 80, from which the next
 // character first performs a line end (a wrap).
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "console/console.h"
@@ -28,11 +29,19 @@ void scroll_window() {
     auto& s = state();
     auto& cells = s.image.cells;
     note_rows_written(s.top, s.bottom);
-    // Row by row, each copy onto the row above: two rows never overlap, so each is a plain
-    // copy. One overlapping move of the whole block would be a memmove, which the address
-    // sanitizer performs a byte at a time.
-    for (int row = s.top; row < s.bottom; ++row)
-        std::memcpy(cells[row - 1].data(), cells[row].data(), screen_columns);
+    // The rows below the top move up one row, eight bytes at a time, front to back, which is
+    // right for a move to lower addresses. Not one memmove: the address sanitizer's performs
+    // it a byte at a time, and a memcpy per row costs two range checks each.
+    static_assert(sizeof(ScreenRow) % sizeof(std::uint64_t) == 0);
+    constexpr std::size_t row_words = sizeof(ScreenRow) / sizeof(std::uint64_t);
+    unsigned char* const first = reinterpret_cast<unsigned char*>(cells.data()) +
+                                 static_cast<std::size_t>(s.top - 1) * sizeof(ScreenRow);
+    const std::size_t words = static_cast<std::size_t>(s.bottom - s.top) * row_words;
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, first + (i + row_words) * 8, 8);
+        std::memcpy(first + i * 8, &word, 8);
+    }
     blank_row(s.bottom);
     for (auto& cell : s.tracked_cells) {
         // A cell on the top row leaves the window and is no longer shown anywhere: row 0 says
