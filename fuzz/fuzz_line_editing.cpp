@@ -5,6 +5,7 @@
 // holds at most 255 characters and no control character, the edit position lies within it,
 // a key that changed nothing says so, and a change leaves every character before the first
 // one it names as it was.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,11 @@ void check(const LineEditing& line, const std::string& before, const LineEditing
             fail("a change from past the end of the text");
         if (text.compare(0, did.from, before, 0, did.from) != 0)
             fail("characters before the change changed");
+        if (const std::size_t common = std::min(text.size(), before.size());
+            did.until < common &&
+            text.compare(did.until, common - did.until, before, did.until,
+                         common - did.until) != 0)
+            fail("characters from where the change names its end changed");
         break;
     case Kind::moved:
     case Kind::refused:

@@ -81,9 +81,9 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
             if (!printer) ++model.bells;
             continue;
         }
-        const std::string pressed = key.extended ? std::string{'\0', static_cast<char>(key.code)}
-                                                 : std::string(1, static_cast<char>(key.code));
-        switch (line.press(pressed).kind) {
+        const char bytes[2] = {key.extended ? '\0' : static_cast<char>(key.code),
+                               static_cast<char>(key.code)};
+        switch (line.press(std::string_view(bytes, key.extended ? 2 : 1)).kind) {
         case LineEditing::Outcome::Kind::enter:
             model.lines.push_back(line.text());
             model.longest.push_back(longest);
@@ -198,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     size = std::min(size, header_size + most_keys);
     std::vector<Key> keys;
+    keys.reserve(size - header_size + 1);
     for (std::size_t i = header_size; i < size; ++i) {
         if (data[i] == 0) {
             if (i + 1 < size) keys.push_back({true, data[++i]});

@@ -100,6 +100,17 @@ TEST(LineEditing, TheOutcomeTellsWhatToRedraw) {
     EXPECT_EQ(erased.kind, Kind::changed);
     EXPECT_EQ(erased.from, 1u);
     EXPECT_EQ(erased.old_length, 4u);
+    EXPECT_GE(erased.until, 4u);  // the characters after it moved up one
+    const LineEditing::Outcome typed_over = line.press("x");  // overtype, at character 1
+    EXPECT_EQ(typed_over.kind, Kind::changed);
+    EXPECT_EQ(typed_over.from, 1u);
+    EXPECT_EQ(typed_over.until, 2u);  // only the character typed over changed
+    EXPECT_EQ(line.text(), "axd");
+    line.press(insert);
+    line.press(left);
+    const LineEditing::Outcome inserted = line.press("y");
+    EXPECT_EQ(inserted.from, 1u);
+    EXPECT_GE(inserted.until, 4u);  // the characters after it moved down one
     EXPECT_EQ(line.press(left).kind, Kind::moved);
     EXPECT_EQ(line.press("\r").kind, Kind::enter);
     EXPECT_EQ(line.press("\x03").kind, Kind::ctrl_c);

@@ -80,8 +80,11 @@ LineEditing::Outcome LineEditing::type(char c) {
     const std::size_t old_length = text_.size();
     const bool replaces = !insert_ && edit_ < old_length;
     if (!replaces && old_length >= longest) return {Kind::refused, 0, old_length};
-    if (replaces) text_[edit_] = c;
-    else text_.insert(edit_, 1, c);
+    if (replaces) {
+        text_[edit_] = c;
+        return {Kind::changed, edit_, old_length, ++edit_};
+    }
+    text_.insert(edit_, 1, c);
     return {Kind::changed, edit_++, old_length};
 }
 

@@ -34,6 +34,9 @@ public:
         Kind kind = Kind::moved;
         std::size_t from = 0;        ///< with `changed`: the first character that differs
         std::size_t old_length = 0;  ///< the text's length before the key
+        /// With `changed`: characters from this one on that the text had before and has now
+        /// are the same ones at the same places (a character typed over changes only itself).
+        std::size_t until = longest;
     };
 
     Outcome press(std::string_view key);

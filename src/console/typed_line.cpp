@@ -4,6 +4,9 @@
 // text. The editor remembers the cell of every character it has shown, and those cells follow
 // the rows when the text window scrolls, so a character is always rewritten where it stands.
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/console_state.h"
@@ -11,6 +14,24 @@
 #include "console/operation.h"
 
 namespace norvalix {
+namespace detail {
+
+// Writes bytes[i] into the cell cells[i] names, skipping cells that scrolled out of the window.
+// Every key that shifts the line passes here once per character after the edit, so it is kept
+// out of line: the fuzz build leaves it out of coverage, where its per-cell bounds checks cost
+// more than the rest of the key and tell the fuzzer nothing about the input.
+[[gnu::noinline]] void rewrite_cells(const std::pair<int, int>* cells, std::string_view bytes) {
+    auto& s = state();
+    for (const char byte : bytes) {
+        const std::pair<int, int> cell = *cells++;
+        if (cell.first < 1 || cell.second > screen_columns) continue;
+        s.image.cells[static_cast<std::size_t>(cell.first - 1)]
+                     [static_cast<std::size_t>(cell.second - 1)] = static_cast<unsigned char>(byte);
+        note_row_written(cell.first);
+    }
+}
+
+}  // namespace detail
 namespace {
 
 using detail::state;
@@ -44,7 +65,7 @@ public:
             state().backend->bell();
             break;
         case LineEditing::Outcome::Kind::changed:
-            redraw(outcome.from, outcome.old_length);
+            redraw(outcome.from, outcome.until, outcome.old_length);
             break;
         case LineEditing::Outcome::Kind::moved:
             break;
@@ -78,23 +99,22 @@ private:
     }
 
     // Shows the text from character `from` on, after the text changed from `old_length`
-    // characters: characters that already have a cell are rewritten in place, the ones beyond
-    // are written on after the text, and cells of characters that went away are blanked.
-    void redraw(std::size_t from, std::size_t old_length) {
+    // characters: characters that already have a cell are rewritten in place up to `until`
+    // (the ones from there on stand as they stood), the ones beyond are written on after the
+    // text, and cells of characters that went away are blanked.
+    void redraw(std::size_t from, std::size_t until, std::size_t old_length) {
         auto& s = state();
         auto& cells = s.tracked_cells;  // old_length + 2 entries
-        auto set_cell = [&](std::pair<int, int> cell, unsigned char byte) {
-            if (cell.first < 1 || cell.second > screen_columns) return;
-            s.image.cells[static_cast<std::size_t>(cell.first - 1)]
-                         [static_cast<std::size_t>(cell.second - 1)] = byte;
-            detail::note_row_written(cell.first);
-        };
         const std::string& text = editing_.text();
         const std::size_t length = text.size();
-        for (std::size_t i = from; i < std::min(length, old_length); ++i)
-            set_cell(cells[i + 1], static_cast<unsigned char>(text[i]));
+        const std::size_t rewritten = std::min({length, old_length, until});
+        if (from < rewritten)
+            detail::rewrite_cells(&cells[from + 1],
+                                  std::string_view(text).substr(from, rewritten - from));
         if (length < old_length) {
-            for (std::size_t i = length; i < old_length; ++i) set_cell(cells[i + 1], ' ');
+            static const std::string blanks(LineEditing::longest, ' ');
+            detail::rewrite_cells(&cells[length + 1],
+                                  std::string_view(blanks).substr(0, old_length - length));
             cells.resize(length + 2);  // the cell of the first blanked character is next
             return;
         }
