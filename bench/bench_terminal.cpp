@@ -37,7 +37,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int repetitions = 7;
+// A start takes a few milliseconds, and one start in several is held up by the machine: the
+// median of few repetitions moves from run to run.
+constexpr int repetitions = 21;
 constexpr int quiet_ms = 150;  // no byte for this long: the frame is complete
 
 // A line of the shared text: 72 characters, as in the figure it is compared with.
