@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -67,15 +66,6 @@ void write_text(std::FILE* to, const std::string& text) {
     std::fflush(to);
 }
 
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // Runs `work` with the terminal's fd pointing at /dev/null: whatever curses writes meanwhile
 // is lost, and its resetting of the tty modes fails harmlessly (ENOTTY). Curses draws nothing
 // here: its set-up strings and its endwin would only disagree with what the screen writer
@@ -117,7 +107,9 @@ struct TerminalBackend::Terminal {
     explicit Terminal(std::string printer_path) : printer(std::move(printer_path)) {}
 
     int fd() const { return fileno(output); }
-    void send(std::string_view bytes) const { write_all(fd(), bytes); }
+    void send(std::string_view bytes) const {
+        terminal::write_all(fd(), bytes.data(), bytes.size());
+    }
 
     // The terminal's size now; where the fd cannot tell, curses' idea of it, or before curses
     // is set up the description's.
@@ -205,15 +197,16 @@ TerminalBackend::TerminalBackend(std::string printer_path)
     t.alternate_screen = terminal::has_capability("smcup") && terminal::has_capability("rmcup");
     const char* acsc = tigetstr("acsc");
     if (acsc == reinterpret_cast<char*>(-1)) acsc = nullptr;
-    t.writer.emplace(terminal::terminfo_codes(), terminal::make_glyphs(t.utf8, acsc));
+    terminal::TerminalCodes codes = terminal::terminfo_codes();
     t.enter = (t.alternate_screen ? terminal::terminfo_string("smcup") : std::string{}) +
               terminal::terminfo_string("enacs");
     t.keypad_on = terminal::terminfo_string("smkx");
     // Leaving a terminal without an alternate screen: the cursor to the start of row 25, and a
     // line end, so that the shell's prompt comes below the grid.
     if (!t.alternate_screen) {
-        t.leave = terminal::terminfo_codes().move(screen_rows - 1, 0) + "\r\n";
+        t.leave = codes.move(screen_rows - 1, 0) + "\r\n";
     }
+    t.writer.emplace(std::move(codes), terminal::make_glyphs(t.utf8, acsc));
     t.start_over();
     terminal::install_signal_handlers();
     // The terminal taken over: a blank screen in the colours of the grid, the cursor hidden.

@@ -41,16 +41,6 @@ std::size_t g_crash_text_length[2] = {0, 0};
 std::atomic<int> g_crash_text_ready{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-void write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
 void append_restore_bytes(std::string_view bytes) {
     if (g_restore_length + bytes.size() > sizeof g_restore_bytes) return;
     std::memcpy(g_restore_bytes + g_restore_length, bytes.data(), bytes.size());
@@ -139,6 +129,16 @@ struct sigaction g_previous[handled_count]{};
 bool g_installed = false;
 
 }  // namespace
+
+void write_all(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
 
 void save_terminal_modes(int tty_in_fd) {
     g_tty_in_fd = tty_in_fd;

@@ -14,6 +14,10 @@
 
 namespace norvalix::terminal {
 
+/// Writes all of `bytes` to `fd`, again after an interruption; stops at an error. Safe in a
+/// signal handler.
+void write_all(int fd, const char* bytes, std::size_t length);
+
 /// Keeps the modes of the terminal on `tty_in_fd` as they are before the start, to be put back
 /// on every way out. Call before anything changes them.
 void save_terminal_modes(int tty_in_fd);
