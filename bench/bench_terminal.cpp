@@ -38,7 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // A start takes a few milliseconds, and one start in several is held up by the machine: the
-// median of few repetitions moves from run to run.
+// median of few repetitions moves from run to run. The bytes of a change are the same every
+// time.
+constexpr int start_repetitions = 101;
 constexpr int repetitions = 21;
 constexpr int quiet_ms = 150;  // no byte for this long: the frame is complete
 
@@ -149,7 +151,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     const bool with_less = less_found();
     std::vector<double> program_ms, less_ms;
     for (auto _ : state) {
-        for (int r = 0; r < repetitions; ++r) {
+        for (int r = 0; r < start_repetitions; ++r) {
             Clock::time_point seen{};
             auto began = Clock::now();
             Child program = start({NORVALIX_PROGRAM, "--data-dir", NORVALIX_DATA_DIR}, [] {});

@@ -95,6 +95,7 @@ struct TerminalBackend::Terminal {
     bool own_output = false;  // opened /dev/tty because standard output is not the terminal
     bool utf8 = false;
     bool alternate_screen = false;  // the description enters and leaves one (smcup, rmcup)
+    bool taken_over = false;        // `enter` has gone out with the first frame
     std::string enter;      // what taking the terminal over begins with (alternate screen...)
     std::string keypad_on;  // what curses sends before its first read
     std::string leave;      // without an alternate screen: the cursor below the grid
@@ -130,7 +131,14 @@ struct TerminalBackend::Terminal {
     void start_over() {
         read_size();
         writer->invalidate(lines, columns);
-        terminal::prepare_restore(fd(), alternate_screen, writer->whole_region(), leave);
+        prepare_restore();
+    }
+
+    // What a signal handler sends to hand the terminal back. Before the first frame the
+    // terminal still shows the shell's screen: nothing is left, and the cursor stays put.
+    void prepare_restore() const {
+        terminal::prepare_restore(fd(), alternate_screen && taken_over, writer->whole_region(),
+                                  taken_over ? std::string_view(leave) : std::string_view{});
     }
 
     // Curses set up to read keys, on the description and in the modes the program already
@@ -209,10 +217,8 @@ TerminalBackend::TerminalBackend(std::string printer_path)
     t.writer.emplace(std::move(codes), terminal::make_glyphs(t.utf8, acsc));
     t.start_over();
     terminal::install_signal_handlers();
-    // The terminal taken over: a blank screen in the colours of the grid, the cursor hidden.
-    t.send(t.enter);
-    draw(false);
-
+    // The terminal is taken over by the first frame, in the same write: the first screen comes
+    // whole and at once. Long work before it shows the grid after a frame time, as at any time.
     last_look_ns_ = monotonic_ns();
     last_frame_ns_ = last_look_ns_;
 }
@@ -296,6 +302,11 @@ void TerminalBackend::draw(bool whole) {
     if (notice != t.showing_notice) t.writer->invalidate(t.lines, t.columns);
     t.showing_notice = notice;
     std::string out;
+    if (!t.taken_over) {
+        t.taken_over = true;
+        t.prepare_restore();
+        out = t.enter;
+    }
     t.writer->frame(shown, out);
     t.send(out);
     last_frame_ns_ = monotonic_ns();
