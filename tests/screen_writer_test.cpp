@@ -178,6 +178,27 @@ TEST(ScreenWriterTest, StartsOverOnAResetTerminalOfItsSize) {
     EXPECT_NE(again.find(text_line(20)), std::string::npos);
 }
 
+TEST(ScreenWriterTest, StartsOverWithTheHomeRegionWhereTheTerminalHasIt) {
+    ScreenWriter writer(xterm_codes(), test_glyphs());
+    writer.set_home_region(3, 21);
+    writer.invalidate(25, 80);
+    std::string first, scrolled, back;
+    writer.frame(page(1), first);
+    EXPECT_EQ(first.rfind(csi("4;22r") + "\x1b(B", 0), 0u);
+    // The first line scrolled into those rows needs no region of its own.
+    writer.frame(page(2), scrolled);
+    EXPECT_EQ(scrolled, csi("22;1H") + "\n" + text_line(20));
+    writer.frame(page(1), back);
+    EXPECT_EQ(back, csi("4;1H") + "\x1bM" + text_line(1));
+    EXPECT_EQ(writer.whole_region(), csi("1;25r")) << "the hand-back still resets the whole screen";
+
+    // A terminal without those rows starts over with the whole screen as its region.
+    writer.invalidate(20, 80);
+    std::string small;
+    writer.frame(page(1), small);
+    EXPECT_EQ(small.rfind(csi("1;20r"), 0), 0u);
+}
+
 TEST(ScreenWriterTest, WritesTheBlanksWhereClearingLeavesTheDefaultColours) {
     TerminalCodes codes = xterm_codes();
     codes.erase_in_colour = false;

@@ -53,6 +53,10 @@ constexpr std::int64_t glance_interval_ns = 5'000'000;
 // During long work a changed grid is shown at most this often: a frame time.
 constexpr std::int64_t frame_interval_ns = 16'000'000;
 
+// The rows the viewers' text scrolls in, below a title and its rule and above the prompt rows:
+// the scroll region the terminal is given whenever it is drawn anew.
+constexpr int viewer_window_top = 4, viewer_window_bottom = 22;
+
 // Whether the terminal on standard input has hung up or gone away.
 bool terminal_lost() {
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
@@ -215,6 +219,7 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         t.leave = codes.move(screen_rows - 1, 0) + "\r\n";
     }
     t.writer.emplace(std::move(codes), terminal::make_glyphs(t.utf8, acsc));
+    t.writer->set_home_region(viewer_window_top - 1, viewer_window_bottom - 1);
     t.start_over();
     terminal::install_signal_handlers();
     // The terminal is taken over by the first frame, in the same write: the first screen comes

@@ -22,6 +22,11 @@ void ScreenWriter::invalidate(int lines, int columns) {
     state_ = State{};
 }
 
+void ScreenWriter::set_home_region(int top, int bottom) {
+    home_top_ = top;
+    home_bottom_ = bottom;
+}
+
 std::string ScreenWriter::whole_region() const {
     return codes_.set_region ? codes_.set_region(0, lines_ - 1) : std::string{};
 }
@@ -75,7 +80,11 @@ void ScreenWriter::write_frame(State& s, const ScreenImage& image, const Scroll*
 
 void ScreenWriter::start_over(State& s, std::string& out) const {
     s.region_top = s.region_bottom = -1;
-    set_region(s, 0, lines_ - 1, out);
+    // Nothing is placed by a line feed or a relative move up or down, so whichever region is
+    // set, every cell lands where it is put.
+    const bool home_fits = home_bottom_ >= home_top_ && home_top_ >= 0 && home_bottom_ < lines_;
+    if (home_fits) set_region(s, home_top_, home_bottom_, out);
+    else set_region(s, 0, lines_ - 1, out);
     s.line_drawing = true;
     select_line_drawing(s, false, out);
     out += codes_.normal_colours;

@@ -5,8 +5,8 @@
 // by the cheapest cursor move, and, where rows of the new screen are rows of the shown one
 // moved up or down, a scroll of just those rows. The scroll region it sets for that stays set
 // between frames, so that the next line scrolled in costs a carriage return, a line feed and
-// its text; everything that relies on a region of the whole screen (the hand-back, a repaint)
-// resets it first. Nothing changed costs nothing.
+// its text; everything that relies on a region of the whole screen (the hand-back, a signal
+// handler's bytes) resets it first. Nothing changed costs nothing.
 //
 // It knows the terminal only through TerminalCodes, so that the output for given screens can
 // be checked without a terminal. It never sends a control byte of the grid: each cell is sent
@@ -65,6 +65,11 @@ public:
     /// the scroll region, the colours and the cursor's visibility, clears and draws it all.
     void invalidate(int lines, int columns);
 
+    /// The rows (from 0) whose scroll region a start-over sets, where the terminal has them:
+    /// the window where most scrolls come, so that the first of them needs no region of its
+    /// own. A region has to be set at a start-over anyway; by default it is the whole screen.
+    void set_home_region(int top, int bottom);
+
     /// Appends to `out` what turns the shown screen into `image` (the rows and columns beyond
     /// the terminal's size are left out), the cursor where `image` has it when it is seen.
     void frame(const ScreenImage& image, std::string& out);
@@ -107,6 +112,7 @@ private:
     TerminalCodes codes_;
     GlyphTable glyphs_;
     int lines_ = screen_rows, columns_ = screen_columns;
+    int home_top_ = 0, home_bottom_ = -1;  // -1: the terminal's last row
     State state_;
 };
 
