@@ -53,19 +53,40 @@ struct Key {
     unsigned char code = 0;
 };
 
-// The lines the keys type and the bells they ring, by the editing rules.
+// The lines the keys type and the bells they ring, by the editing rules. One model serves
+// every run: the lines stand one after the other in one string, whose memory is kept.
 struct Model {
-    std::vector<std::string> lines;
-    std::vector<std::size_t> longest;  // of each line, the most characters it had on the way
+    std::string text;               // the lines, one after the other
+    std::vector<std::size_t> ends;  // where each line ends in `text`
+    std::size_t first_longest = 0;  // the most characters the first line had on the way
     int bells = 0;
     bool ended_by_break = false;  // a Ctrl-C or Ctrl-Break came before the last ENTER
     bool by_ctrl_c = false;       // a Ctrl-C, taken in order like any key, came first
+
+    std::size_t line_count() const { return ends.size(); }
+    std::string_view line(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(begin, ends[i] - begin);
+    }
+    void add_line(std::string_view line, std::size_t longest) {
+        if (ends.empty()) first_longest = longest;
+        text += line;
+        ends.push_back(text.size());
+    }
+    void start_over() {
+        text.clear();
+        ends.clear();
+        first_longest = 0;
+        bells = 0;
+        ended_by_break = false;
+        by_ctrl_c = false;
+    }
 };
 
 // The lines the keys type and the bells they ring, by the editing rules themselves; the keys
 // that never reach them (Ctrl-Break, Ctrl-P) as the Console takes them.
-Model model_of(const std::vector<Key>& keys, bool printer) {
-    Model model;
+void model_of(const std::vector<Key>& keys, bool printer, Model& model) {
+    model.start_over();
     LineEditing line;
     std::size_t longest = 0;
     for (const Key& key : keys) {
@@ -75,7 +96,7 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
             // earlier are edited.
             model.ended_by_break = true;
             model.by_ctrl_c = false;
-            return model;
+            return;
         }
         if (!key.extended && key.code == 16) {  // Ctrl-P: printer echo, or a bell without one
             if (!printer) ++model.bells;
@@ -85,10 +106,9 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
                                static_cast<char>(key.code)};
         switch (line.press(std::string_view(bytes, key.extended ? 2 : 1)).kind) {
         case LineEditing::Outcome::Kind::enter:
-            model.lines.push_back(line.text());
-            model.longest.push_back(longest);
+            model.add_line(line.text(), longest);
             longest = 0;
-            line = LineEditing();
+            line.start_over();
             break;
         case LineEditing::Outcome::Kind::ctrl_c:
             model.ended_by_break = true;
@@ -96,7 +116,7 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
             for (const Key& other : keys) {
                 if (!other.extended && other.code == 28) model.by_ctrl_c = false;
             }
-            return model;
+            return;
         case LineEditing::Outcome::Kind::refused:
             ++model.bells;
             break;
@@ -105,7 +125,6 @@ Model model_of(const std::vector<Key>& keys, bool printer) {
             break;
         }
     }
-    return model;
 }
 
 struct Placement {
@@ -121,7 +140,7 @@ struct Placement {
 // the next row, and blanks everywhere else. The cursor then stands on the row below the last
 // character (a row filled to column 80 and ended moves the cursor down one row, never two).
 void check_first_line_on_screen(const Placement& place, std::size_t prompt_length,
-                                const std::string& text, std::size_t longest) {
+                                std::string_view text, std::size_t longest) {
     const std::size_t start = static_cast<std::size_t>(place.column - 1);
     const std::size_t used = prompt_length + std::max(longest, text.size());
     const int last_row =
@@ -197,8 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool place_every_line = (data[5] & 4) != 0;
 
     size = std::min(size, header_size + most_keys);
-    std::vector<Key> keys;
-    keys.reserve(size - header_size + 1);
+    // The keys and the model are kept from run to run, with the memory they took.
+    static std::vector<Key>& keys = *new std::vector<Key>();
+    static Model& model = *new Model();
+    keys.clear();
     for (std::size_t i = header_size; i < size; ++i) {
         if (data[i] == 0) {
             if (i + 1 < size) keys.push_back({true, data[++i]});
@@ -232,12 +253,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     place_cursor();
 
-    const Model model = model_of(keys, printer);
-    std::vector<std::string> lines;
+    model_of(keys, printer, model);
+    // Each line is compared with the model's as it is read: how many were read, and whether
+    // one of them differed from the model's line at its place (or had no place there).
+    std::size_t lines_read = 0;
+    bool a_line_differs = false;
     bool ended = false;
     try {
         while (backend->keys_pending() || queued_key_count() > 0) {
-            if (place_every_line && !lines.empty()) place_cursor();
+            if (place_every_line && lines_read > 0) place_cursor();
             std::string line = read_typed_line(prompt);
             if (line.size() > longest_line) fail("a typed line is longer than 255 characters");
             for (char c : line) {
@@ -250,10 +274,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_cursor("after a typed line");
             if (cursor_row() < window_top() || cursor_row() > window_bottom())
                 fail("the cursor is outside the window after a typed line");
-            if (lines.empty() && !model.by_ctrl_c && !model.ended_by_break &&
-                !model.lines.empty() && line == model.lines[0])
-                check_first_line_on_screen(place, prompt.size(), line, model.longest[0]);
-            lines.push_back(std::move(line));
+            const bool as_modelled =
+                lines_read < model.line_count() && line == model.line(lines_read);
+            if (lines_read == 0 && !model.by_ctrl_c && !model.ended_by_break && as_modelled)
+                check_first_line_on_screen(place, prompt.size(), line, model.first_longest);
+            if (!as_modelled) a_line_differs = true;
+            ++lines_read;
         }
     } catch (const ProgramEnd& end) {
         if (end.status != exit_status::broken) fail("the typed line ended with another status");
@@ -263,16 +289,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (ended != model.ended_by_break) fail("the typed line ended, or did not, unlike the model");
+    const bool lines_as_modelled = !a_line_differs && lines_read == model.line_count();
     if (model.by_ctrl_c) {
-        if (lines != model.lines) fail("the lines before a Ctrl-C differ from the model");
+        if (!lines_as_modelled) fail("the lines before a Ctrl-C differ from the model");
     } else if (model.ended_by_break) {
         // Keys taken in together with a Ctrl-Break are dropped, so fewer lines may be done.
-        if (lines.size() > model.lines.size()) fail("more lines than the keys type");
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i] != model.lines[i]) fail("a line differs from the model before a break");
-        }
+        if (lines_read > model.line_count()) fail("more lines than the keys type");
+        if (a_line_differs) fail("a line differs from the model before a break");
     } else {
-        if (lines != model.lines) fail("the lines differ from the model");
+        if (!lines_as_modelled) fail("the lines differ from the model");
         if (backend->bells() != model.bells) fail("the bells differ from the model");
     }
     backend->clear_schedule();  // what it took is given back inside the run

@@ -278,6 +278,23 @@ TEST_F(TypedLineTest, PollKeyReturnsOneKeyAtATimeAndNeverWaits) {
     EXPECT_EQ(backend.elapsed(), 0);
 }
 
+TEST_F(TypedLineTest, AQueueThatNeverRunsEmptyGivesEveryKeyInTheOrderTyped) {
+    // Eleven keys come for every eight taken, so the queue grows and never runs empty while
+    // the keys taken long ago make room.
+    std::string typed;
+    std::string taken;
+    for (int round = 0; round < 60; ++round) {
+        std::string some = Left;
+        for (int i = 0; i < 10; ++i) some += static_cast<char>('a' + (round + i) % 26);
+        keys(some);
+        typed += some;
+        for (int i = 0; i < 8; ++i) taken += poll_key();
+    }
+    EXPECT_EQ(queued_key_count(), 60u * 3);
+    for (std::string key = poll_key(); !key.empty(); key = poll_key()) taken += key;
+    EXPECT_EQ(taken, typed);
+}
+
 TEST_F(TypedLineTest, KeysTypedBeforeAPromptAreReadByIt) {
     keys("12");
     wait_for_input(0);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,8 +11,50 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/line_editing.h"
 
 namespace norvalix::detail {
+
+// One key of the keyboard queue: a character (one byte) or a key without one (byte 0, then
+// its scan code), held in place so that queuing a key builds no string.
+struct QueuedKey {
+    char bytes[2] = {};
+    std::uint16_t size = 0;  // 1 or 2; as wide as two bytes, so a key is copied as one word
+
+    std::string_view text() const { return {bytes, size}; }
+};
+
+// The keyboard queue, oldest key first. Keys are taken from the front by an index and the
+// storage is used again, so that once it has grown, queuing and taking keys allocate nothing.
+class KeyQueue {
+public:
+    bool empty() const { return next_ == keys_.size(); }
+    std::size_t size() const { return keys_.size() - next_; }
+    void clear() {
+        keys_.clear();
+        next_ = 0;
+    }
+    void push(QueuedKey key) {
+        // Keys already taken are dropped once they are at least half of what is held, so a
+        // queue that never runs empty still holds no more than twice the keys waiting in it.
+        if (next_ >= compact_after && next_ * 2 >= keys_.size()) {
+            keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(next_));
+            next_ = 0;
+        }
+        keys_.push_back(key);
+    }
+    /// The oldest key; the queue must not be empty.
+    QueuedKey pop() {
+        const QueuedKey key = keys_[next_++];
+        if (empty()) clear();
+        return key;
+    }
+
+private:
+    static constexpr std::size_t compact_after = 64;
+    std::vector<QueuedKey> keys_;
+    std::size_t next_ = 0;  // the oldest key not yet taken
+};
 
 // What a new start sets back by assignment: everything but the queues.
 struct ConsoleFields {
@@ -38,12 +80,14 @@ struct ConsoleFields {
 // The queues are emptied in place at a new start and keep the memory they hold, so that
 // starting over allocates nothing.
 struct ConsoleState : ConsoleFields {
-    std::deque<std::string> keys;  // the keyboard queue
+    KeyQueue keys;
     std::vector<InputEvent> incoming;
     std::string printer_pending;  // echo of the operation under way
     // Cells whose content must follow the rows when the text window scrolls (the typed line
     // keeps the place of each character it has shown).
     std::vector<std::pair<int, int>> tracked_cells;
+    // The line being typed: one for every typed line, so that its text keeps its memory.
+    LineEditing typed_line;
 
     void start_over() {
         static_cast<ConsoleFields&>(*this) = ConsoleFields{};
@@ -51,6 +95,7 @@ struct ConsoleState : ConsoleFields {
         incoming.clear();
         printer_pending.clear();
         tracked_cells.clear();
+        typed_line.start_over();
     }
 };
 

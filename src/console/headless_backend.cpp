@@ -18,7 +18,7 @@ void HeadlessBackend::restart(std::int64_t start_hundredths) {
     start_ = start_hundredths;
     now_ = start_hundredths;
     milliseconds_carry_ = 0;
-    schedule_.clear();
+    clear_schedule();
     forget_presented();
     on_wait_ = nullptr;
     on_present_ = nullptr;
@@ -34,12 +34,13 @@ void HeadlessBackend::restart(std::int64_t start_hundredths) {
 void HeadlessBackend::schedule(std::int64_t at, InputEvent event) {
     const std::int64_t when = start_ + at;
     // Keys are mostly scheduled in the order they come: those go to the end without a search.
-    if (schedule_.empty() || schedule_.back().at <= when) {
-        schedule_.push_back(Scheduled{when, event});
+    if (!keys_pending() || schedule_.back().at <= when) {
+        schedule_.emplace_back(when, event);
         return;
     }
     // Stable: events for the same moment keep the order in which they were scheduled.
-    auto place = std::upper_bound(schedule_.begin(), schedule_.end(), when,
+    const auto first = schedule_.begin() + static_cast<std::ptrdiff_t>(next_);
+    auto place = std::upper_bound(first, schedule_.end(), when,
                                   [](std::int64_t t, const Scheduled& s) { return t < s.at; });
     schedule_.insert(place, Scheduled{when, event});
 }
@@ -86,10 +87,11 @@ void HeadlessBackend::present(const ScreenImage& image) {
 }
 
 void HeadlessBackend::deliver_due(std::vector<InputEvent>& out) {
-    while (!schedule_.empty() && schedule_.front().at <= now_) {
-        out.push_back(schedule_.front().event);
-        schedule_.pop_front();
-    }
+    const std::size_t count = schedule_.size();
+    std::size_t next = next_;
+    while (next < count && schedule_[next].at <= now_) out.push_back(schedule_[next++].event);
+    next_ = next;
+    if (next == count) clear_schedule();
 }
 
 void HeadlessBackend::collect_input(int timeout_ms, bool for_key, std::vector<InputEvent>& out) {
@@ -98,13 +100,13 @@ void HeadlessBackend::collect_input(int timeout_ms, bool for_key, std::vector<In
     const std::size_t before = out.size();
     deliver_due(out);
     if (out.size() > before) return;
-    if (for_key && schedule_.empty()) throw OutOfInput{};
+    if (for_key && !keys_pending()) throw OutOfInput{};
     // Time moves on by exactly the wait, or up to the next scheduled key if that comes first.
     milliseconds_carry_ += timeout_ms;
     std::int64_t later = now_ + milliseconds_carry_ / 10;
     milliseconds_carry_ %= 10;
-    if (!schedule_.empty() && schedule_.front().at < later) {
-        later = schedule_.front().at;
+    if (keys_pending() && schedule_[next_].at < later) {
+        later = schedule_[next_].at;
         milliseconds_carry_ = 0;
     }
     now_ = later;

@@ -7,8 +7,8 @@
 // leaving the screen as it stood at that prompt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,9 +71,12 @@ public:
     void attach_printer(bool present) { printer_present_ = present; }
     void fail_printer_writes(int count, PrinterStatus status);
     /// Forgets every key not yet delivered.
-    void clear_schedule() { schedule_.clear(); }
+    void clear_schedule() {
+        schedule_.clear();
+        next_ = 0;
+    }
     /// Whether a key remains to be delivered.
-    bool keys_pending() const { return !schedule_.empty(); }
+    bool keys_pending() const { return next_ < schedule_.size(); }
 
     void present(const ScreenImage& image) override;
     void collect_input(int timeout_ms, bool for_key, std::vector<InputEvent>& out) override;
@@ -85,6 +88,9 @@ public:
 
 private:
     struct Scheduled {
+        // Built in place field by field: a copy of the whole would be a call to the address
+        // sanitizer's memcpy.
+        Scheduled(std::int64_t when, InputEvent what) : at(when), event(what) {}
         std::int64_t at;  // absolute hundredths since midnight
         InputEvent event;
     };
@@ -94,7 +100,10 @@ private:
     std::int64_t start_;
     std::int64_t now_;
     std::int64_t milliseconds_carry_ = 0;  // waits shorter than a hundredth add up
-    std::deque<Scheduled> schedule_;
+    // Ordered by time; the events before `next_` were delivered. Emptied in place once all
+    // are delivered, so that keys scheduled later reuse its memory.
+    std::vector<Scheduled> schedule_;
+    std::size_t next_ = 0;
     std::vector<ScreenImage> presented_;
     std::vector<std::int64_t> presented_at_;
     std::function<void(HeadlessBackend&)> on_wait_;

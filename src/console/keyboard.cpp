@@ -4,6 +4,9 @@
 // operation runs or waits, so keys typed during a pause wait there until a key flush or a
 // prompt takes them. Ctrl-Break, Ctrl-P and a termination request never enter the queue.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/console_state.h"
@@ -23,10 +26,10 @@ void take_input(std::vector<InputEvent>& events) {
     for (const InputEvent& event : events) {
         switch (event.kind) {
         case InputEvent::Kind::character:
-            s.keys.emplace_back(1, static_cast<char>(event.code));
+            s.keys.push({{static_cast<char>(event.code), '\0'}, 1});
             break;
         case InputEvent::Kind::extended:
-            s.keys.push_back(std::string{'\0', static_cast<char>(event.code)});
+            s.keys.push({{'\0', static_cast<char>(event.code)}, 2});
             break;
         case InputEvent::Kind::break_request:
             break_requested = true;
@@ -52,9 +55,12 @@ void take_input(std::vector<InputEvent>& events) {
 int flush_printer_echo() {
     auto& s = state();
     if (s.printer_pending.empty()) return 0;
+    if (!s.printer_echo || s.in_handler || s.ending) {
+        s.printer_pending.clear();  // keeps its memory for the next operation
+        return 0;
+    }
     std::string bytes;
     bytes.swap(s.printer_pending);
-    if (!s.printer_echo || s.in_handler || s.ending) return 0;
     switch (s.backend->write_printer(bytes)) {
     case PrinterStatus::ok:
     case PrinterStatus::not_configured:
@@ -72,19 +78,41 @@ int flush_printer_echo() {
 void present(bool cursor_visible) {
     // Waits present the screen on every pass; the backend hears of it only when something
     // changed, so that waiting costs next to nothing. Only rows written since the last
-    // present are compared (a redraw may leave a row as it was).
+    // present are compared (a redraw may leave a row as it was), and only rows that differ
+    // are copied: a key that moves the cursor alone copies no row.
     auto& s = state();
     const ScreenImage& image = screen_image();
-    bool unchanged = s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
-                     s.last_presented.cursor_row == image.cursor_row &&
-                     s.last_presented.cursor_column == image.cursor_column;
-    for (std::size_t r = 0; unchanged && r < screen_rows; ++r) {
-        if ((s.rows_written >> r & 1) != 0 && s.last_presented.cells[r] != image.cells[r])
-            unchanged = false;
-    }
+    const std::uint32_t written = s.rows_written;
     s.rows_written = 0;
-    if (unchanged) return;
-    s.last_presented = image;
+    std::uint32_t differing = 0;
+    static_assert(screen_columns % 8 == 0);
+    for (std::size_t r = 0; r < screen_rows; ++r) {
+        if ((written >> r & 1) == 0) continue;
+        // Eight bytes at a time: a memcmp would be intercepted by the address sanitizer and
+        // handed to the fuzzer's comparison hook on every key typed.
+        const unsigned char* shown = s.last_presented.cells[r].data();
+        const unsigned char* now = image.cells[r].data();
+        for (std::size_t c = 0; c < screen_columns; c += 8) {
+            std::uint64_t before = 0;
+            std::uint64_t after = 0;
+            std::memcpy(&before, shown + c, sizeof before);
+            std::memcpy(&after, now + c, sizeof after);
+            if (before != after) {
+                differing |= std::uint32_t{1} << r;
+                break;
+            }
+        }
+    }
+    if (differing == 0 && s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
+        s.last_presented.cursor_row == image.cursor_row &&
+        s.last_presented.cursor_column == image.cursor_column) {
+        return;
+    }
+    for (std::size_t r = 0; r < screen_rows; ++r) {
+        if ((differing >> r & 1) != 0) s.last_presented.cells[r] = image.cells[r];
+    }
+    s.last_presented.cursor_row = image.cursor_row;
+    s.last_presented.cursor_column = image.cursor_column;
     s.last_presented.cursor_visible = cursor_visible;
     s.presented_once = true;
     s.backend->present(s.last_presented);
@@ -179,10 +207,7 @@ std::string poll_key() {
         // Whatever the terminal holds is taken in first, so that a key typed is a key seen.
         s.backend->glance_input(s.incoming);
         if (!s.incoming.empty()) detail::take_input(s.incoming);
-        if (!s.keys.empty()) {
-            key = std::move(s.keys.front());
-            s.keys.pop_front();
-        }
+        if (!s.keys.empty()) key = s.keys.pop().text();
         return 0;
     });
     return key;

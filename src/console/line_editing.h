@@ -40,6 +40,12 @@ public:
     };
 
     Outcome press(std::string_view key);
+    /// Starts a new, empty line in overtype mode, keeping the memory the text took.
+    void start_over() {
+        text_.clear();
+        edit_ = 0;
+        insert_ = false;
+    }
 
     const std::string& text() const { return text_; }
     std::size_t edit_position() const { return edit_; }

@@ -42,9 +42,10 @@ using detail::state;
 // window has row 0.
 class LineEditor {
 public:
-    LineEditor() {
+    LineEditor() : editing_(state().typed_line) {
         auto& s = state();
         s.tracked_cells.assign(2, {s.row, s.column});
+        editing_.start_over();
     }
     ~LineEditor() { state().tracked_cells.clear(); }
     LineEditor(const LineEditor&) = delete;
@@ -53,7 +54,7 @@ public:
     const std::string& text() const { return editing_.text(); }
 
     // Handles one key; returns true when the key was ENTER.
-    bool handle(const std::string& key) {
+    bool handle(std::string_view key) {
         const LineEditing::Outcome outcome = editing_.press(key);
         switch (outcome.kind) {
         case LineEditing::Outcome::Kind::enter:
@@ -107,7 +108,7 @@ private:
         auto& cells = s.tracked_cells;  // old_length + 2 entries
         const std::string& text = editing_.text();
         const std::size_t length = text.size();
-        const std::size_t rewritten = std::min({length, old_length, until});
+        const std::size_t rewritten = std::min(std::min(length, old_length), until);
         if (from < rewritten)
             detail::rewrite_cells(&cells[from + 1],
                                   std::string_view(text).substr(from, rewritten - from));
@@ -128,7 +129,7 @@ private:
         }
     }
 
-    LineEditing editing_;
+    LineEditing& editing_;  // the Console's: a typed line is never read inside another
 };
 
 }  // namespace
@@ -152,9 +153,7 @@ std::string read_typed_line(std::string_view prompt) {
                     check_break();
                 }
             }
-            std::string key = std::move(s.keys.front());
-            s.keys.pop_front();
-            if (editor.handle(key)) break;
+            if (editor.handle(s.keys.pop().text())) break;
         }
         editor.place_cursor_after_text();
         result = editor.text();
