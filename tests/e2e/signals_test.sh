@@ -219,6 +219,23 @@ for term in xterm-256color linux; do
     e2e_wait_for_screen "$E2E_SCRATCH/before_stop.txt" "the screen of the stop, drawn again ($term)" \
         "r <= 3 || r >= 23"
     [ "$(pane_format '#{cursor_flag}')" = 0 ] || e2e_fail "$term: the cursor is shown after fg"
+    e2e_pass "$term: after fg the screen is drawn again at once"
+
+    # A stop that cannot be caught: the shell writes over the screen and sets its own modes;
+    # after fg the screen is drawn again and the program's modes are back.
+    e2e_capture >"$E2E_SCRATCH/before_stop.txt"
+    kill -s STOP "$program_pid" || e2e_fail "cannot send SIGSTOP to $program_pid"
+    # The shell writes its word of the stop in the program's modes, and its prompt over it.
+    e2e_wait_for "E2E-SHELL>" "the shell's prompt over the screen after SIGSTOP ($term)"
+    e2e_type "fg"
+    e2e_enter
+    e2e_wait_for_screen "$E2E_SCRATCH/before_stop.txt" \
+        "the screen drawn again after SIGSTOP and fg ($term)" "r <= 3 || r >= 23"
+    modes=$(stty -a -F "$(pane_format '#{pane_tty}')")
+    case " $modes " in
+        *" -icanon "*" -echo "*) ;;
+        *) e2e_fail "$term: the program's terminal modes are not back after SIGSTOP and fg: $modes" ;;
+    esac
     kill -s TERM "$program_pid"
     deadline=$((SECONDS + E2E_TIMEOUT))
     while kill -0 "$program_pid" 2>/dev/null; do
@@ -228,7 +245,7 @@ for term in xterm-256color linux; do
     e2e_type 'echo "E2E-STATUS[$?]"'
     e2e_enter
     e2e_wait_for "E2E-STATUS[143]" "the end of the run after SIGTERM ($term)"
-    e2e_pass "$term: after fg the screen is drawn again at once and the run goes on"
+    e2e_pass "$term: after SIGSTOP and fg the screen and the modes are back and the run goes on"
     e2e_stop
 done
 

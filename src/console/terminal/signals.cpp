@@ -95,6 +95,20 @@ void on_stop(int signal_number) {
     errno = saved_errno;
 }
 
+// Going on after a stop that cannot be caught (SIGSTOP): the terminal was not handed back, and
+// meanwhile the shell has written over the screen and set its own modes. In the foreground the
+// program's modes are set again and the backend is told to draw the whole screen anew; in the
+// background (bg) nothing is touched, as a terminal change there would stop the process again.
+// After a stop of its own (SIGTSTP) this only does again what `on_stop` does.
+void on_continue(int) {
+    const int saved_errno = errno;
+    if (g_restore_armed != 0 && g_tty_in_fd >= 0 && tcgetpgrp(g_tty_in_fd) == getpgrp()) {
+        if (g_have_program_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_program_termios);
+        g_resumed = 1;
+    }
+    errno = saved_errno;
+}
+
 void on_interrupt(int) {
     const int saved_errno = errno;
     request_break_from_signal();
@@ -107,13 +121,14 @@ void on_termination(int signal_number) {
     errno = saved_errno;
 }
 
-// Every signal whose default action ends the process, and SIGPIPE. SIGTERM and SIGHUP end the
-// run between operations, as the break does; a broken printer pipe fails its write instead.
-// SIGQUIT is among the rest: raw mode keeps it off the keyboard, but kill can send it.
+// Every signal whose default action ends the process, SIGPIPE, and the stop and the going on.
+// SIGTERM and SIGHUP end the run between operations, as the break does; a broken printer pipe
+// fails its write instead. SIGQUIT is among the rest: raw mode keeps it off the keyboard, but
+// kill can send it.
 constexpr int handled_signals[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT,
-    SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
-    SIGPROF,
+    SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGTSTP, SIGCONT, SIGSEGV,   SIGBUS,  SIGFPE,
+    SIGILL,  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2,
+    SIGALRM, SIGPROF, SIGVTALRM,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -214,6 +229,8 @@ void install_signal_handlers() {
             action.sa_handler = on_termination;
         } else if (sig == SIGTSTP) {
             action.sa_handler = on_stop;
+        } else if (sig == SIGCONT) {
+            action.sa_handler = on_continue;
         } else if (sig == SIGPIPE) {
             action.sa_handler = SIG_IGN;
         } else {

@@ -33,8 +33,8 @@ void save_program_modes();
 /// The modes kept by `save_program_modes`, set again.
 void restore_program_modes();
 
-/// Whether the process has gone on after a stop since the last call: the terminal was handed
-/// back meanwhile and shows something else.
+/// Whether the process has gone on after a stop (SIGTSTP, or SIGSTOP in the foreground) since
+/// the last call: the terminal shows something else meanwhile.
 bool take_resume();
 
 /// Whether it has gone on after a stop, without taking the news.
