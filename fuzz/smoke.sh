@@ -51,8 +51,25 @@ if [ "${#targets[@]}" -eq 0 ]; then
     exit 1
 fi
 
-failed=()
 mkdir -p "$build/artifacts" "$build/logs"
+
+# An entry of the coverage ignorelist that names one of the program's functions by its mangled
+# name stops working without a word when the function is renamed, changes its parameters or is
+# inlined everywhere: each must still match a function in the targets.
+symbols="$build/logs/symbols.txt"
+nm --defined-only "${targets[@]}" 2>/dev/null | awk '{ print $3 }' | sort -u >"$symbols"
+stale=()
+while IFS= read -r entry; do
+    regex="^$(printf '%s' "${entry#fun:}" | sed 's/[].[$^\\]/\\&/g; s/\*/.*/g')\$"
+    grep -q -E -- "$regex" "$symbols" || stale+=("$entry")
+done < <(grep -E '^fun:_ZNK?8norvalix' fuzz/coverage_ignorelist.txt)
+if [ "${#stale[@]}" -gt 0 ]; then
+    echo "fuzz/smoke.sh: fuzz/coverage_ignorelist.txt names functions the targets do not have:" >&2
+    printf '  %s\n' "${stale[@]}" >&2
+    exit 1
+fi
+
+failed=()
 for target in "${targets[@]}"; do
     name="$(basename "$target")"
     corpus="$build/corpus/$name"
