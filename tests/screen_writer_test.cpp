@@ -197,6 +197,17 @@ TEST(ScreenWriterTest, StartsOverWithTheHomeRegionWhereTheTerminalHasIt) {
     std::string small;
     writer.frame(page(1), small);
     EXPECT_EQ(small.rfind(csi("1;20r"), 0), 0u);
+
+    // So does one that could not show the last cell of the region's bottom row.
+    TerminalCodes plain = xterm_codes();
+    plain.deferred_wrap = false;
+    plain.margins_off = plain.margins_on = plain.insert_character = "";
+    ScreenWriter without_margins(plain, test_glyphs());
+    without_margins.set_home_region(3, 21);
+    without_margins.invalidate(25, 80);
+    std::string whole;
+    without_margins.frame(page(1), whole);
+    EXPECT_EQ(whole.rfind(csi("1;25r"), 0), 0u);
 }
 
 TEST(ScreenWriterTest, WritesTheBlanksWhereClearingLeavesTheDefaultColours) {

@@ -81,9 +81,14 @@ void ScreenWriter::write_frame(State& s, const ScreenImage& image, const Scroll*
 void ScreenWriter::start_over(State& s, std::string& out) const {
     s.region_top = s.region_bottom = -1;
     // Nothing is placed by a line feed or a relative move up or down, so whichever region is
-    // set, every cell lands where it is put.
+    // set, every cell lands where it is put. Only a terminal that could not show the last
+    // cell of the region's bottom row (it would wrap and scroll at once) keeps the whole screen.
     const bool home_fits = home_bottom_ >= home_top_ && home_top_ >= 0 && home_bottom_ < lines_;
-    if (home_fits) set_region(s, home_top_, home_bottom_, out);
+    const bool last_cell_writable =
+        !codes_.auto_margins || codes_.deferred_wrap ||
+        (!codes_.margins_off.empty() && !codes_.margins_on.empty()) ||
+        !codes_.insert_character.empty();
+    if (home_fits && last_cell_writable) set_region(s, home_top_, home_bottom_, out);
     else set_region(s, 0, lines_ - 1, out);
     s.line_drawing = true;
     select_line_drawing(s, false, out);
