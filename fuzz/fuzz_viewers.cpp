@@ -62,7 +62,7 @@ void write_data_file(std::string_view data_path, std::string_view bytes) {
     }
     MemoryTree::node_type file = std::move(spare_files.back());
     spare_files.pop_back();
-    file.key() = platform_path(data_path);
+    assign_platform_path(file.key(), data_path);
     auto placed = tree.insert(std::move(file));
     placed.position->second.assign(bytes);
     if (!placed.inserted) spare_files.push_back(std::move(placed.node));

@@ -69,5 +69,27 @@ TEST(LineRule, DroppingNulsKeepsEveryOtherByteInOrder) {
     EXPECT_EQ(text, "kab\r\nc");
 }
 
+TEST(LineRule, DroppingNulsWorksAtEveryPlaceInAWordOfEightBytes) {
+    // NULs alone, in pairs and in threes after runs of 0 to 8 other bytes, taken from each of
+    // the first nine offsets, so that NULs fall at every place in the words the bytes are
+    // copied in.
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) {
+        bytes += std::string(static_cast<std::size_t>(i % 9), static_cast<char>('a' + i % 26));
+        bytes += std::string(static_cast<std::size_t>(i % 3 + 1), '\0');
+    }
+    for (std::size_t start = 0; start < 9; ++start) {
+        SCOPED_TRACE(start);
+        const std::string_view taken = std::string_view(bytes).substr(start);
+        std::string expected = "k";
+        for (char byte : taken) {
+            if (byte != '\0') expected += byte;
+        }
+        std::string text = "k";
+        line_rule::append_without_nuls(text, taken);
+        EXPECT_EQ(text, expected);
+    }
+}
+
 }  // namespace
 }  // namespace norvalix::test

@@ -29,6 +29,9 @@ TEST(NumericValue, IsTheNumberTheTextBeginsWith) {
         {"   42", 42}, {"\t\n 42", 42}, {"\r42", 0}, {"x42", 0}, {"(42)", 0},
         // blanks and line ends inside the number are ignored
         {"1 2", 12}, {"1\t2\n3\r4", 1234}, {"- 5", -5}, {"3 . 5", 3.5},
+        // Runs of blanks longer than a word of eight bytes, ending at every place in one.
+        {"          \t\n  42", 42}, {"        7", 7}, {"1       \r\n  2", 12},
+        {"1        E2", 100}, {"1 \r\n\t    \r\n x", 1},
         // where the number ends
         {"155) Return to List of Indexes to Plants.", 155}, {"57.41.000", 57.41},
         {"57.41.001 Somename", 57.41}, {"12abc", 12}, {"1,000", 1}, {"--5", 0}, {"+-5", 0},

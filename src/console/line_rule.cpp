@@ -1,6 +1,10 @@
 #include "console/line_rule.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#include "console/byte_words.h"
 
 namespace norvalix::line_rule {
 namespace {
@@ -39,7 +43,26 @@ void append_without_nuls(std::string& text, std::string_view bytes) {
     const std::size_t kept = text.size();
     text.resize(kept + bytes.size() - first_nul);
     char* out = text.data() + kept;
-    for (std::size_t i = first_nul; i < bytes.size(); ++i) {
+    std::size_t i = first_nul;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a word without a NUL is copied whole; in one with a NUL each
+        // byte is written and the place moves on past those that are not NULs, with no test.
+        using byte_words::word_bytes;
+        for (; i + word_bytes <= bytes.size(); i += word_bytes) {
+            const std::uint64_t word = byte_words::load(bytes.data() + i);
+            const std::uint64_t kept_bytes = byte_words::bytes_not_zero(word);
+            if (kept_bytes == byte_words::high_bits) {
+                std::memcpy(out, &word, word_bytes);
+                out += word_bytes;
+                continue;
+            }
+            for (std::size_t k = 0; k < word_bytes; ++k) {
+                *out = static_cast<char>(word >> (8 * k));
+                out += (kept_bytes >> (8 * k + 7)) & 1;
+            }
+        }
+    }
+    for (; i < bytes.size(); ++i) {
         *out = bytes[i];
         out += bytes[i] != '\0';
     }

@@ -15,12 +15,17 @@
 #include <optional>
 #include <string>
 
+#include "console/byte_words.h"
 #include "console/console.h"
 
 namespace norvalix {
 namespace {
 
-bool ignored_inside(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The first byte from `at` on that is not ignored inside a number (a blank, tab, line feed or
+// carriage return), or the end of the text.
+std::size_t skip_ignored_inside(std::string_view text, std::size_t at) {
+    return byte_words::end_of_run<' ', '\t', '\n', '\r'>(text, at);
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,8 +41,7 @@ public:
     }
     char peek_after_next() {
         skip();
-        std::size_t i = at_ + 1;
-        while (i < text_.size() && ignored_inside(text_[i])) ++i;
+        const std::size_t i = skip_ignored_inside(text_, at_ + 1);
         return i < text_.size() ? upper(text_[i]) : '\0';
     }
     // Steps over the next significant character (blanks before it first, so that "1E +2"
@@ -53,9 +57,7 @@ private:
     static char upper(char c) {
         return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    void skip() {
-        while (at_ < text_.size() && ignored_inside(text_[at_])) ++at_;
-    }
+    void skip() { at_ = skip_ignored_inside(text_, at_); }
     std::string_view text_;
     std::size_t at_;
 };
@@ -109,7 +111,7 @@ std::optional<double> plain_decimal_value(std::string_view text, std::size_t at)
     }
     // What follows must end the number: not a blank or line end the number may go on after,
     // and no E or D that may begin an exponent.
-    while (at < text.size() && ignored_inside(text[at])) ++at;
+    at = skip_ignored_inside(text, at);
     if (at < text.size()) {
         const char next = text[at];
         if (is_digit(next) || (next == '.' && !point) || next == 'E' || next == 'e' ||
@@ -190,8 +192,7 @@ double full_value(std::string_view text, std::size_t at) {
 // Where the number of `text` begins: after the blanks, tabs and line feeds before it; npos
 // when the text does not begin with one.
 std::size_t start_of_number(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+    const std::size_t at = byte_words::end_of_run<' ', '\t', '\n'>(text, 0);
     if (at >= text.size()) return std::string_view::npos;
     const char first = text[at];
     if (first != '&' && first != '+' && first != '-' && first != '.' && !is_digit(first)) {

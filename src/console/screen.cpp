@@ -18,9 +18,16 @@ namespace {
 
 constexpr unsigned char blank = ' ';
 
+// Blanks eight bytes at a time: a fill of the row is one memset, which the address sanitizer
+// checks over its whole range in a call of its own.
 void blank_row(int row) {
     auto& s = state();
-    s.image.cells[static_cast<std::size_t>(row - 1)].fill(blank);
+    static_assert(sizeof(ScreenRow) % sizeof(std::uint64_t) == 0);
+    constexpr std::uint64_t blanks = 0x0101010101010101ULL * blank;
+    unsigned char* const cells = s.image.cells[static_cast<std::size_t>(row - 1)].data();
+    for (std::size_t i = 0; i < sizeof(ScreenRow); i += sizeof blanks) {
+        std::memcpy(cells + i, &blanks, sizeof blanks);
+    }
     note_row_written(row);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "console/byte_words.h"
 #include "console/console.h"
 #include "console/line_rule.h"
 #include "console/operation.h"
@@ -315,13 +316,33 @@ std::size_t lines_without_key(std::string_view bytes, std::string_view key) {
 }
 
 // Whether a byte can begin a number: a digit, a sign, a point or "&".
-bool may_begin_a_number(unsigned char byte) {
+constexpr bool may_begin_a_number(unsigned char byte) {
     return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.' ||
            byte == '&';
 }
 
 // A NUL or a Ctrl-Z: the bytes of a block from there on are left to the line reader.
-bool is_stop(char byte) { return byte == '\0' || byte == line_rule::ctrl_z; }
+constexpr bool is_stop(char byte) { return byte == '\0' || byte == line_rule::ctrl_z; }
+
+// How the search for lines that may hold a number sees the first byte of a line other than a
+// blank, tab or line feed: a byte that can begin a number, a NUL or Ctrl-Z, or another. One
+// lookup tells them apart, where comparing with each byte of each class would cost a
+// comparison apiece.
+enum class ByteKind : unsigned char { other, number_start, stop };
+
+constexpr std::array<ByteKind, 256> byte_kinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (unsigned byte = 0; byte < kinds.size(); ++byte) {
+        if (may_begin_a_number(static_cast<unsigned char>(byte))) {
+            kinds[byte] = ByteKind::number_start;
+        } else if (is_stop(static_cast<char>(byte))) {
+            kinds[byte] = ByteKind::stop;
+        }
+    }
+    return kinds;
+}();
+
+ByteKind kind_of(char byte) { return byte_kinds[static_cast<unsigned char>(byte)]; }
 
 // Whether a line whose text begins with `text` can have a numeric value other than 0: its first
 // byte other than a blank, tab or line feed can begin a number. Unknown (nullopt) when only
@@ -329,13 +350,11 @@ bool is_stop(char byte) { return byte == '\0' || byte == line_rule::ctrl_z; }
 // or Ctrl-Z, which the line reader is left to judge.
 template <bool in_block = false>
 std::optional<bool> may_hold_a_number(std::string_view text) {
-    std::size_t first = 0;  // a loop, not find_first_not_of, which searches the set per byte
-    while (first < text.size() &&
-           (text[first] == ' ' || text[first] == '\t' || text[first] == line_rule::line_feed)) {
-        ++first;
-    }
-    if (first == text.size() || (in_block && is_stop(text[first]))) return std::nullopt;
-    return may_begin_a_number(static_cast<unsigned char>(text[first]));
+    const std::size_t first = byte_words::end_of_run<' ', '\t', line_rule::line_feed>(text, 0);
+    if (first == text.size()) return std::nullopt;
+    const ByteKind kind = kind_of(text[first]);
+    if (in_block && kind == ByteKind::stop) return std::nullopt;
+    return kind == ByteKind::number_start;
 }
 
 // The bytes a line whose first byte other than a blank, tab or line feed can begin a number
@@ -415,7 +434,18 @@ __attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_
         if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
         from += 2 * width;
     }
-    return next_place_to_look_bytewise(bytes, from);
+    if (from >= bytes.size()) return std::string_view::npos;
+    // The last bytes, fewer than sixty-four, are tested the same way in a copy padded to
+    // sixty-four, with the two bytes before them, and what the padding gives is dropped.
+    const std::size_t left = bytes.size() - from;
+    char padded[2 + 2 * width] = {};
+    std::memcpy(padded, bytes.data() + from - 2, 2 + left);
+    const std::uint64_t mask =
+        (places_to_look_avx2(padded + 2) |
+         static_cast<std::uint64_t>(places_to_look_avx2(padded + 2 + width)) << width) &
+        ((std::uint64_t{1} << left) - 1);
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
+    return std::string_view::npos;
 }
 #endif
 
@@ -429,18 +459,31 @@ std::size_t next_place_to_look(std::string_view bytes, std::size_t from) {
     return next_place_to_look_bytewise(bytes, from);
 }
 
+// Whether `count` bytes from `at` hold a NUL or a Ctrl-Z.
+bool holds_a_stop(const char* at, std::size_t count) {
+    return std::memchr(at, '\0', count) != nullptr ||
+           std::memchr(at, line_rule::ctrl_z, count) != nullptr;
+}
+
 // The carriage return that ends the line begun at `start` that holds byte `at` (the bytes
 // from `start` to `at` hold no NUL or Ctrl-Z); npos when the bytes before their first NUL or
 // Ctrl-Z do not decide it, or do not hold the byte after it, whose line feed it skips. A
 // carriage return after `start` ends the line unless a line feed of the line is right before it.
+// The carriage returns are found with memchr, and each stretch up to the byte after one is
+// tested for a NUL or Ctrl-Z the same way, not byte by byte.
 std::size_t carriage_return_ending(std::string_view bytes, std::size_t start, std::size_t at) {
-    for (std::size_t cr = at; cr < bytes.size(); ++cr) {
-        if (is_stop(bytes[cr])) return std::string_view::npos;
-        if (bytes[cr] != line_rule::carriage_return) continue;
-        if (cr + 1 >= bytes.size() || is_stop(bytes[cr + 1])) return std::string_view::npos;
+    for (std::size_t from = at;;) {
+        const void* found =
+            std::memchr(bytes.data() + from, line_rule::carriage_return, bytes.size() - from);
+        const std::size_t cr = found ? static_cast<std::size_t>(static_cast<const char*>(found) -
+                                                                bytes.data())
+                                     : bytes.size();
+        const std::size_t tested_end = std::min(cr + 2, bytes.size());
+        if (holds_a_stop(bytes.data() + from, tested_end - from)) return std::string_view::npos;
+        if (cr + 1 >= bytes.size()) return std::string_view::npos;
         if (cr == start || bytes[cr - 1] != line_rule::line_feed) return cr;
+        from = cr + 1;
     }
-    return std::string_view::npos;
 }
 
 // Where the next line begins after the line ended by the carriage return at `cr`.
@@ -515,11 +558,19 @@ bool directory_missing(const std::string& path) {
 
 }  // namespace
 
-std::string platform_path(std::string_view data_path) {
-    std::string path(data_path);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
+void assign_platform_path(std::string& path, std::string_view data_path) {
+    path.assign(data_path);
+    char* const end = path.data() + path.size();
+    for (char* at = path.data();; ++at) {
+        at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+        if (at == nullptr) return;
+        *at = '/';
     }
+}
+
+std::string platform_path(std::string_view data_path) {
+    std::string path;
+    assign_platform_path(path, data_path);
     return path;
 }
 
@@ -559,8 +610,12 @@ void open_for_reading(int number, std::string_view data_path) {
         Slot* slot = slot_for(number);
         if (slot == nullptr) return error::bad_file_number;
         if (is_open(*slot)) return error::file_already_open;
-        std::string path = platform_path(data_path);
-        if (path.empty() || path.find('\0') != std::string::npos) return error::bad_file_name;
+        // Kept from one open to the next, so that an open allocates nothing once it has grown.
+        static std::string path;
+        assign_platform_path(path, data_path);
+        if (path.empty() || std::memchr(path.data(), '\0', path.size()) != nullptr) {
+            return error::bad_file_name;
+        }
         if (memory_tree != nullptr) {
             const auto found = memory_tree->find(path);
             if (found == memory_tree->end()) return error::file_not_found;
@@ -569,7 +624,10 @@ void open_for_reading(int number, std::string_view data_path) {
             slot->memory = &found->second;
             return 0;
         }
-        if (!data_directory.empty() && path.front() != '/') path = data_directory + '/' + path;
+        if (!data_directory.empty() && path.front() != '/') {
+            path.insert(0, 1, '/');
+            path.insert(0, data_directory);
+        }
         // Without O_NONBLOCK a FIFO would hold the open until a writer comes, out of reach of
         // the break check; whatever is not a regular file is then refused.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

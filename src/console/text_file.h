@@ -62,6 +62,8 @@ void read_from_memory(const MemoryTree* tree, std::size_t block_bytes = reader_b
 
 /// Maps a data path with backslashes onto the file system ("qavlin\a\b" to "qavlin/a/b").
 std::string platform_path(std::string_view data_path);
+/// The same into `path`, whose memory is reused.
+void assign_platform_path(std::string& path, std::string_view data_path);
 
 /// The error number for an `errno` of a failed open of `platform_path`.
 int open_error_number(int errno_value, const std::string& platform_path);

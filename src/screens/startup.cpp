@@ -128,9 +128,11 @@ void intro_screen() {
 
 }  // namespace
 
+// Assigned in place: a start made again (the tests and fuzz targets make many) reuses the
+// strings' memory.
 void make_shared_strings() {
-    double_rule = repeated(80, 205);
-    single_rule = repeated(80, 196);
+    double_rule.assign(80, static_cast<char>(205));
+    single_rule.assign(80, static_cast<char>(196));
     quotation_mark.assign(1, '"');
 }
 
