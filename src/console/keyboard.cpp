@@ -78,38 +78,33 @@ int flush_printer_echo() {
 void present(bool cursor_visible) {
     // Waits present the screen on every pass; the backend hears of it only when something
     // changed, so that waiting costs next to nothing. Only rows written since the last
-    // present are compared (a redraw may leave a row as it was), and only rows that differ
-    // are copied: a key that moves the cursor alone copies no row.
+    // present are compared (a redraw may leave a row as it was), and a row that differs is
+    // copied: a key that only moves the cursor copies nothing. Rows go eight bytes at a time,
+    // as plain loads and stores: a memcmp or memcpy would be intercepted by the address
+    // sanitizer, and the memcmp handed to the fuzzer's comparison hook, on every key typed.
+    static_assert(screen_columns % 8 == 0);
     auto& s = state();
     const ScreenImage& image = screen_image();
-    const std::uint32_t written = s.rows_written;
-    s.rows_written = 0;
-    std::uint32_t differing = 0;
-    static_assert(screen_columns % 8 == 0);
+    bool cells_changed = false;
     for (std::size_t r = 0; r < screen_rows; ++r) {
-        if ((written >> r & 1) == 0) continue;
-        // Eight bytes at a time: a memcmp would be intercepted by the address sanitizer and
-        // handed to the fuzzer's comparison hook on every key typed.
-        const unsigned char* shown = s.last_presented.cells[r].data();
+        if ((s.rows_written >> r & 1) == 0) continue;
+        unsigned char* shown = s.last_presented.cells[r].data();
         const unsigned char* now = image.cells[r].data();
         for (std::size_t c = 0; c < screen_columns; c += 8) {
             std::uint64_t before = 0;
             std::uint64_t after = 0;
             std::memcpy(&before, shown + c, sizeof before);
             std::memcpy(&after, now + c, sizeof after);
-            if (before != after) {
-                differing |= std::uint32_t{1} << r;
-                break;
-            }
+            if (before == after) continue;
+            std::memcpy(shown + c, &after, sizeof after);
+            cells_changed = true;
         }
     }
-    if (differing == 0 && s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
+    s.rows_written = 0;
+    if (!cells_changed && s.presented_once && s.last_presented.cursor_visible == cursor_visible &&
         s.last_presented.cursor_row == image.cursor_row &&
         s.last_presented.cursor_column == image.cursor_column) {
         return;
-    }
-    for (std::size_t r = 0; r < screen_rows; ++r) {
-        if ((differing >> r & 1) != 0) s.last_presented.cells[r] = image.cells[r];
     }
     s.last_presented.cursor_row = image.cursor_row;
     s.last_presented.cursor_column = image.cursor_column;
