@@ -3,6 +3,7 @@
 // the fuzz build's comparison tracing it is one traced comparison in place of eight or more.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -37,22 +38,54 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
     return ~bytes_not_zero(word ^ every_byte(byte)) & high_bits;
 }
 
-/// Where the run of the bytes `skipped` that begins at `at` in `text` ends: the first byte from
-/// `at` on that is none of them, or the end of the text.
-template <char... skipped>
-std::size_t end_of_run(std::string_view text, std::size_t at) {
+/// The high bit set in each byte of `word` that is an ASCII digit: its low seven bits are at
+/// least "0" and not above "9" (neither sum carries out of its byte), and its high bit is clear.
+constexpr std::uint64_t digit_bytes(std::uint64_t word) {
+    const std::uint64_t low = word & low_seven_bits;
+    const std::uint64_t from_zero = low + every_byte(0x80 - '0');
+    const std::uint64_t past_nine = low + every_byte(0x80 - '9' - 1);
+    return from_zero & ~past_nine & ~word & high_bits;
+}
+
+/// Where the run of bytes that begins at `at` in `text` ends: the first byte from `at` on that
+/// is not in it, or the end of the text. `in_word` gives the high bit of each byte of a word
+/// that is in the run, `in_run` says it of one byte.
+template <typename InWord, typename InRun>
+std::size_t end_of(std::string_view text, std::size_t at, InWord in_word, InRun in_run) {
     if constexpr (std::endian::native == std::endian::little) {
         for (; at + word_bytes <= text.size(); at += word_bytes) {
-            const std::uint64_t word = load(text.data() + at);
-            const std::uint64_t in_run =
-                (bytes_equal(word, static_cast<unsigned char>(skipped)) | ...);
-            if (in_run != high_bits) {
-                return at + static_cast<std::size_t>(std::countr_zero(~in_run & high_bits)) / 8;
+            const std::uint64_t in = in_word(load(text.data() + at));
+            if (in != high_bits) {
+                return at + static_cast<std::size_t>(std::countr_zero(~in & high_bits)) / 8;
             }
         }
     }
-    while (at < text.size() && ((text[at] == skipped) || ...)) ++at;
+    while (at < text.size() && in_run(text[at])) ++at;
     return at;
+}
+
+/// Where the run of the bytes `skipped` that begins at `at` in `text` ends. Most runs that
+/// are looked for are empty, and one lookup in a table of the bytes says so.
+template <char... skipped>
+std::size_t end_of_run(std::string_view text, std::size_t at) {
+    static constexpr std::array<bool, 256> in_run = [] {
+        std::array<bool, 256> bytes{};
+        ((bytes[static_cast<unsigned char>(skipped)] = true), ...);
+        return bytes;
+    }();
+    const auto is_skipped = [](char byte) { return in_run[static_cast<unsigned char>(byte)]; };
+    if (at >= text.size() || !is_skipped(text[at])) return at;
+    return end_of(
+        text, at + 1,
+        [](std::uint64_t word) {
+            return (bytes_equal(word, static_cast<unsigned char>(skipped)) | ...);
+        },
+        is_skipped);
+}
+
+/// Where the run of ASCII digits that begins at `at` in `text` ends.
+inline std::size_t end_of_digits(std::string_view text, std::size_t at) {
+    return end_of(text, at, digit_bytes, [](char byte) { return byte >= '0' && byte <= '9'; });
 }
 
 }  // namespace norvalix::byte_words

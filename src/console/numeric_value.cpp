@@ -7,6 +7,7 @@
 // and the ID number "57.41.000" is 57.41.
 #include "console/numeric_value.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -88,30 +89,31 @@ std::optional<double> plain_decimal_value(std::string_view text, std::size_t at)
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = text[at] == '-';
     if (negative || text[at] == '+') ++at;
-    std::uint64_t digits = 0;
-    int significant = 0;
-    int after_point = 0;
-    bool any_digit = false;
-    bool point = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (is_digit(c)) {
-            if ((digits != 0 || c != '0') && ++significant > 15) return std::nullopt;
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            any_digit = true;
-            after_point += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    // The digits before the point, then the point and the digits after it, when there is one.
+    const std::size_t whole_end = byte_words::end_of_digits(text, at);
+    const bool point = whole_end < text.size() && text[whole_end] == '.';
+    const std::size_t end = point ? byte_words::end_of_digits(text, whole_end + 1) : whole_end;
+    const std::size_t after_point = point ? end - whole_end - 1 : 0;
+    const std::size_t digit_count = whole_end - at + after_point;
+    if (digit_count == 0 || after_point >= std::size(powers_of_ten)) return std::nullopt;
+    // The significant digits begin at the first that is not 0.
+    std::size_t first = byte_words::end_of_run<'0'>(text.substr(0, whole_end), at);
+    if (first == whole_end && point) {
+        first = byte_words::end_of_run<'0'>(text.substr(0, end), whole_end + 1);
     }
-    if (!any_digit || after_point >= static_cast<int>(std::size(powers_of_ten))) {
-        return std::nullopt;
+    const std::size_t significant =
+        first < whole_end ? digit_count - (first - at) : end - first;
+    if (significant > 15) return std::nullopt;
+    std::uint64_t digits = 0;
+    for (std::size_t i = first; i < whole_end; ++i) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    for (std::size_t i = std::max(first, whole_end + 1); i < end; ++i) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     }
     // What follows must end the number: not a blank or line end the number may go on after,
     // and no E or D that may begin an exponent.
-    at = skip_ignored_inside(text, at);
+    at = skip_ignored_inside(text, end);
     if (at < text.size()) {
         const char next = text[at];
         if (is_digit(next) || (next == '.' && !point) || next == 'E' || next == 'e' ||

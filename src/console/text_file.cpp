@@ -100,22 +100,37 @@ std::string_view rest_of_block(const Slot& slot) {
     return {slot.block.get() + slot.position, slot.filled - slot.position};
 }
 
+// The position in the block of the first `byte` at or after the read position, or the end of
+// the filled block; `cache` keeps it until the read position passes it.
+std::size_t next_in_block(const Slot& slot, std::size_t& cache, char byte) {
+    if (cache == unknown || cache < slot.position) {
+        const void* at = std::memchr(slot.block.get() + slot.position, byte,
+                                     slot.filled - slot.position);
+        cache = at ? static_cast<std::size_t>(static_cast<const char*>(at) - slot.block.get())
+                   : slot.filled;
+    }
+    return cache;
+}
+
 // The common case in one step: the whole line, its carriage return and the byte after it lie
-// in the block, with no NUL in the line, so it is shown in place and not copied.
+// in the block, with no NUL and no Ctrl-Z in the line, and no line feed right before the
+// carriage return, so that it is the first carriage return and ends the line, which is shown in
+// place and not copied. Every other line is left to the full rule. The first NUL and Ctrl-Z
+// of the block are looked for once and kept, not in each line again.
 bool read_whole_line_in_block(Slot& slot) {
     if (slot.line_resumes || slot.position >= slot.filled) return false;
     const std::string_view rest = rest_of_block(slot);
-    const line_rule::LineStop stop = line_rule::find_line_stop(rest, false);
-    if (stop.how != line_rule::Stop::carriage_return || stop.at + 1 >= rest.size()) return false;
-    if (slot.next_nul == unknown || slot.next_nul < slot.position) {
-        const void* nul = std::memchr(rest.data(), 0, rest.size());
-        slot.next_nul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) -
-                                                       slot.block.get())
-                            : slot.filled;
+    const void* found = std::memchr(rest.data(), line_rule::carriage_return, rest.size());
+    if (found == nullptr) return false;
+    const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
+    if (cr + 1 >= rest.size() || (cr > 0 && rest[cr - 1] == line_rule::line_feed)) return false;
+    const std::size_t cr_in_block = slot.position + cr;
+    if (next_in_block(slot, slot.next_nul, '\0') < cr_in_block ||
+        next_in_block(slot, slot.next_ctrl_z, line_rule::ctrl_z) < cr_in_block) {
+        return false;
     }
-    if (slot.next_nul < slot.position + stop.at) return false;
-    slot.shown = rest.substr(0, stop.at);
-    slot.position += stop.at + 1;
+    slot.shown = rest.substr(0, cr);
+    slot.position = cr_in_block + 1;
     if (slot.block[slot.position] == line_rule::line_feed) ++slot.position;
     return true;
 }
@@ -240,18 +255,6 @@ const char* find_key(std::string_view bytes, std::string_view key) {
 
 bool holds(std::string_view line, std::string_view key) {
     return line.find(key) != std::string_view::npos;
-}
-
-// The position in the block of the first `byte` at or after the read position, or the end of
-// the filled block; `cache` keeps it until the read position passes it.
-std::size_t next_in_block(const Slot& slot, std::size_t& cache, char byte) {
-    if (cache == unknown || cache < slot.position) {
-        const void* at = std::memchr(slot.block.get() + slot.position, byte,
-                                     slot.filled - slot.position);
-        cache = at ? static_cast<std::size_t>(static_cast<const char*>(at) - slot.block.get())
-                   : slot.filled;
-    }
-    return cache;
 }
 
 // The bytes of the block from the read position up to its first NUL or Ctrl-Z.
