@@ -146,8 +146,9 @@ void trace_end(const char* how) {
     for (const std::string& row : screen_text()) std::fprintf(stderr, "|%s\n", row.c_str());
 }
 
-std::vector<std::string_view> split_parts(std::string_view data) {
-    std::vector<std::string_view> parts;
+// Into `parts`, which keeps its memory from run to run.
+void split_parts(std::string_view data, std::vector<std::string_view>& parts) {
+    parts.clear();
     while (parts.size() < 3 && !data.empty()) {
         const void* found = ::memmem(data.data(), data.size(), part_separator.data(),
                                      part_separator.size());
@@ -157,7 +158,6 @@ std::vector<std::string_view> split_parts(std::string_view data) {
         data.remove_prefix(at + part_separator.size());
     }
     parts.push_back(data);
-    return parts;
 }
 
 // The first nine characters of a line of `bytes`, picked by `which`: an ID number the data
@@ -188,7 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size > header_size ? std::string_view(reinterpret_cast<const char*>(data) + header_size,
                                               size - header_size)
                            : std::string_view();
-    std::vector<std::string_view> parts = split_parts(body);
+    // Kept from run to run with their memory, as the files are.
+    static std::vector<std::string_view> parts;
+    static std::vector<DataFile> files;
+    split_parts(body, parts);
     std::string_view typed_keys;
     const bool keys_given = parts.size() == 4;
     if (keys_given) {
@@ -228,32 +231,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screens_entered = 0;
     set_screen_observer(count_screen);
 
-    std::vector<DataFile> files;
     switch (first) {
     case ScreenId::interactive_viewer:
     case ScreenId::automated_viewer:
         current_file = viewer_files[variant % std::size(viewer_files)];
-        files = {{current_file, 0}};
+        files.assign({{current_file, 0}});
         break;
     case ScreenId::numbered_section_viewer:
         current_file = section_files[variant % std::size(section_files)];
         answer = std::to_string(static_cast<int>(pick) - 16);
-        files = {{current_file, 0}};
+        files.assign({{current_file, 0}});
         break;
     case ScreenId::id_entry_display:
         current_file = "qavlin\\ord57\\5741";
         answer = (pick & 0x80) ? id_from_data(part(0), pick & 0x7f)
                                : std::string(id_answers[pick % std::size(id_answers)]);
         visit.id_entry = static_cast<std::int16_t>(variant % 3);
-        files = {{current_file, 0}, {"qavlin\\ord61\\6119", 1, true}};
+        files.assign({{current_file, 0}, {"qavlin\\ord61\\6119", 1, true}});
         break;
     case ScreenId::commercial_list_display:
         current_file = commercial_lists[variant % std::size(commercial_lists)];
-        files = {{current_file, 0},
-                 {supplier_entries, 1, true},
-                 {organism_entries, 1, true},
-                 {organism_references, 2, true},
-                 {supplier_list, 2, true}};
+        files.assign({{current_file, 0},
+                      {supplier_entries, 1, true},
+                      {organism_entries, 1, true},
+                      {organism_references, 2, true},
+                      {supplier_list, 2, true}});
         break;
     case ScreenId::commercial_entry_display: {
         const bool supplier = (variant & 1) != 0;
@@ -261,23 +263,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         choice = static_cast<std::int16_t>(pick % 64 - 2);
         visit.suppliers = static_cast<std::int16_t>((variant >> 1) % 3);
         visit.organisms_tour = (variant & 8) ? 7 : 0;
-        files = {{current_file, 0},
-                 {supplier ? organism_references : supplier_list, 1},
-                 {supplier ? organism_entries : supplier_entries, 0, true},
-                 {supplier ? supplier_list : organism_references, 1, true}};
+        files.assign({{current_file, 0},
+                      {supplier ? organism_references : supplier_list, 1},
+                      {supplier ? organism_entries : supplier_entries, 0, true},
+                      {supplier ? supplier_list : organism_references, 1, true}});
         break;
     }
     case ScreenId::taxonomic_index_tour:
-        files = {{"qavlin\\fams\\ords", 0},
-                 {"qavlin\\fams\\57fams", 1},
-                 {"qavlin\\ord57\\5741", 2},
-                 {"qavlin\\ord61\\6119", 2, true}};
+        files.assign({{"qavlin\\fams\\ords", 0},
+                      {"qavlin\\fams\\57fams", 1},
+                      {"qavlin\\ord57\\5741", 2},
+                      {"qavlin\\ord61\\6119", 2, true}});
         break;
     case ScreenId::plants_letter_list:
-        files = {{"qavlin\\azpl\\rpl", 0}, {"qavlin\\plfams\\plfam115", 1, true}};
+        files.assign({{"qavlin\\azpl\\rpl", 0}, {"qavlin\\plfams\\plfam115", 1, true}});
         break;
     case ScreenId::botanical_groups_list:
-        files = {{"qavlin\\plfams\\plfams.lst", 0}, {"qavlin\\plfams\\plfam115", 1, true}};
+        files.assign({{"qavlin\\plfams\\plfams.lst", 0}, {"qavlin\\plfams\\plfam115", 1, true}});
         break;
     default:
         fail("no such start");
