@@ -42,7 +42,7 @@ std::atomic<int> g_crash_text_ready{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 void append_restore_bytes(std::string_view bytes) {
-    if (g_restore_length + bytes.size() > sizeof g_restore_bytes) return;
+    if (bytes.empty() || g_restore_length + bytes.size() > sizeof g_restore_bytes) return;
     std::memcpy(g_restore_bytes + g_restore_length, bytes.data(), bytes.size());
     g_restore_length += bytes.size();
 }
