@@ -38,15 +38,6 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
     return ~bytes_not_zero(word ^ every_byte(byte)) & high_bits;
 }
 
-/// The high bit set in each byte of `word` that is an ASCII digit: its low seven bits are at
-/// least "0" and not above "9" (neither sum carries out of its byte), and its high bit is clear.
-constexpr std::uint64_t digit_bytes(std::uint64_t word) {
-    const std::uint64_t low = word & low_seven_bits;
-    const std::uint64_t from_zero = low + every_byte(0x80 - '0');
-    const std::uint64_t past_nine = low + every_byte(0x80 - '9' - 1);
-    return from_zero & ~past_nine & ~word & high_bits;
-}
-
 /// Where the run of bytes that begins at `at` in `text` ends: the first byte from `at` on that
 /// is not in it, or the end of the text. `in_word` gives the high bit of each byte of a word
 /// that is in the run, `in_run` says it of one byte.
@@ -81,11 +72,6 @@ std::size_t end_of_run(std::string_view text, std::size_t at) {
             return (bytes_equal(word, static_cast<unsigned char>(skipped)) | ...);
         },
         is_skipped);
-}
-
-/// Where the run of ASCII digits that begins at `at` in `text` ends.
-inline std::size_t end_of_digits(std::string_view text, std::size_t at) {
-    return end_of(text, at, digit_bytes, [](char byte) { return byte >= '0' && byte <= '9'; });
 }
 
 }  // namespace norvalix::byte_words

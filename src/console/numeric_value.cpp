@@ -7,7 +7,7 @@
 // and the ID number "57.41.000" is 57.41.
 #include "console/numeric_value.h"
 
-#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +29,13 @@ std::size_t skip_ignored_inside(std::string_view text, std::size_t at) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The same by a lookup, for the loops over the digits of a number: no comparison per digit.
+constexpr std::array<bool, 256> digit_bytes = [] {
+    std::array<bool, 256> bytes{};
+    for (char digit = '0'; digit <= '9'; ++digit) bytes[static_cast<unsigned char>(digit)] = true;
+    return bytes;
+}();
 
 // Reads the characters of the number one by one, stepping over the ignored ones.
 class NumberScanner {
@@ -89,28 +96,29 @@ std::optional<double> plain_decimal_value(std::string_view text, std::size_t at)
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = text[at] == '-';
     if (negative || text[at] == '+') ++at;
-    // The digits before the point, then the point and the digits after it, when there is one.
-    const std::size_t whole_end = byte_words::end_of_digits(text, at);
-    const bool point = whole_end < text.size() && text[whole_end] == '.';
-    const std::size_t end = point ? byte_words::end_of_digits(text, whole_end + 1) : whole_end;
-    const std::size_t after_point = point ? end - whole_end - 1 : 0;
-    const std::size_t digit_count = whole_end - at + after_point;
-    if (digit_count == 0 || after_point >= std::size(powers_of_ten)) return std::nullopt;
-    // The significant digits begin at the first that is not 0.
-    std::size_t first = byte_words::end_of_run<'0'>(text.substr(0, whole_end), at);
-    if (first == whole_end && point) {
-        first = byte_words::end_of_run<'0'>(text.substr(0, end), whole_end + 1);
-    }
-    const std::size_t significant =
-        first < whole_end ? digit_count - (first - at) : end - first;
-    if (significant > 15) return std::nullopt;
+    // The digits before the point, then the point and the digits after it, when there is one,
+    // taken into one whole number as they come; it counts only with at most 15 significant
+    // digits, and the unsigned sum wraps harmlessly when there are more.
+    const std::size_t whole_start = at;
     std::uint64_t digits = 0;
-    for (std::size_t i = first; i < whole_end; ++i) {
-        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    const auto take_digits = [text, &digits](std::size_t from) {
+        for (; from < text.size() && digit_bytes[static_cast<unsigned char>(text[from])]; ++from) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[from] - '0');
+        }
+        return from;
+    };
+    const std::size_t whole_end = take_digits(at);
+    const bool point = whole_end < text.size() && text[whole_end] == '.';
+    const std::size_t end = point ? take_digits(whole_end + 1) : whole_end;
+    const std::size_t after_point = point ? end - whole_end - 1 : 0;
+    if (whole_end - whole_start + after_point == 0 || after_point >= std::size(powers_of_ten)) {
+        return std::nullopt;
     }
-    for (std::size_t i = std::max(first, whole_end + 1); i < end; ++i) {
-        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    }
+    // The significant digits begin at the first that is not 0.
+    std::size_t first = whole_start;
+    while (first < end && (text[first] == '0' || first == whole_end)) ++first;
+    const std::size_t significant = end - first - (point && first <= whole_end ? 1 : 0);
+    if (significant > 15) return std::nullopt;
     // What follows must end the number: not a blank or line end the number may go on after,
     // and no E or D that may begin an exponent.
     at = skip_ignored_inside(text, end);

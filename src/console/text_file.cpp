@@ -426,6 +426,23 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t places_to_lo
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
 }
 
+// The last bytes, fewer than sixty-four from `from` on, are tested the same way in a copy
+// padded to sixty-four, with the two bytes before them, and what the padding gives is dropped.
+// Out of line: the search reaches it once a block, and its copy would cost every call.
+__attribute__((target("avx2"), noinline)) std::size_t next_place_to_look_in_last_bytes_avx2(
+    std::string_view bytes, std::size_t from) {
+    constexpr std::size_t width = 32;
+    const std::size_t left = bytes.size() - from;
+    char padded[2 + 2 * width] = {};
+    std::memcpy(padded, bytes.data() + from - 2, 2 + left);
+    const std::uint64_t mask =
+        (places_to_look_avx2(padded + 2) |
+         static_cast<std::uint64_t>(places_to_look_avx2(padded + 2 + width)) << width) &
+        ((std::uint64_t{1} << left) - 1);
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
+    return std::string_view::npos;
+}
+
 __attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_view bytes,
                                                                     std::size_t from) {
     constexpr std::size_t width = 32;
@@ -438,17 +455,7 @@ __attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_
         from += 2 * width;
     }
     if (from >= bytes.size()) return std::string_view::npos;
-    // The last bytes, fewer than sixty-four, are tested the same way in a copy padded to
-    // sixty-four, with the two bytes before them, and what the padding gives is dropped.
-    const std::size_t left = bytes.size() - from;
-    char padded[2 + 2 * width] = {};
-    std::memcpy(padded, bytes.data() + from - 2, 2 + left);
-    const std::uint64_t mask =
-        (places_to_look_avx2(padded + 2) |
-         static_cast<std::uint64_t>(places_to_look_avx2(padded + 2 + width)) << width) &
-        ((std::uint64_t{1} << left) - 1);
-    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
-    return std::string_view::npos;
+    return next_place_to_look_in_last_bytes_avx2(bytes, from);
 }
 #endif
 
