@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/byte_words.h"
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/operation.h"
@@ -23,7 +24,7 @@ constexpr unsigned char blank = ' ';
 void blank_row(int row) {
     auto& s = state();
     static_assert(sizeof(ScreenRow) % sizeof(std::uint64_t) == 0);
-    constexpr std::uint64_t blanks = 0x0101010101010101ULL * blank;
+    constexpr std::uint64_t blanks = byte_words::every_byte(blank);
     unsigned char* const cells = s.image.cells[static_cast<std::size_t>(row - 1)].data();
     for (std::size_t i = 0; i < sizeof(ScreenRow); i += sizeof blanks) {
         std::memcpy(cells + i, &blanks, sizeof blanks);

@@ -112,7 +112,7 @@ private:
     TerminalCodes codes_;
     GlyphTable glyphs_;
     int lines_ = screen_rows, columns_ = screen_columns;
-    int home_top_ = 0, home_bottom_ = -1;  // -1: the terminal's last row
+    int home_top_ = 0, home_bottom_ = -1;  // none set: the whole screen
     State state_;
 };
 
