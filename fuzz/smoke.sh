@@ -10,6 +10,7 @@
 #   FUZZ_TIMEOUT        seconds one input may take before it counts as a hang (default 10)
 #   FUZZ_CXX            the compiler, a clang (default clang++)
 #   FUZZ_CMAKE_FLAGS    extra flags for cmake
+#   FUZZ_OPTIONS        extra libFuzzer options for every target, after the script's own
 #   JOBS                parallel build jobs
 #
 # The repository is never written to: the seeds of fuzz/corpus/NAME are copied into a scratch
@@ -77,9 +78,17 @@ for target in "${targets[@]}"; do
     if [ -d "fuzz/corpus/$name" ]; then
         cp fuzz/corpus/"$name"/* "$corpus"/
     fi
+    # The entropic schedule keeps a list of the rare features and searches it for most
+    # features of every execution; it prunes the list only when a run finds a new feature. A
+    # run that resumes on a grown corpus, where new features come seldom, starts with nearly
+    # every feature on the list, and that search took up to half the time. Counting a feature
+    # as rare up to 16 hits instead of 255 keeps the list short and found as many features.
     options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb=2560
+             -entropic_feature_frequency_threshold=16
              -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-")
     [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
+    # shellcheck disable=SC2206
+    options+=(${FUZZ_OPTIONS:-})
     log="$build/logs/$name.log"
     echo "== $name: $seconds s (log in $log)"
     if "$target" "${options[@]}" "$corpus" >"$log" 2>&1; then
