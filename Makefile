@@ -41,7 +41,8 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# Builds the libFuzzer targets into build-fuzz and runs each for FUZZ_SECONDS from its seeds.
+# Builds the libFuzzer targets into build-fuzz and runs each (or those of FUZZ_TARGETS) for
+# FUZZ_SECONDS, from its seeds and what earlier runs found.
 fuzz:
 	@$(call setup,test)
 	JOBS=$(JOBS) FUZZ_BUILD=build-fuzz bash fuzz/smoke.sh $(FUZZ_SECONDS)

@@ -11,6 +11,7 @@
 #   FUZZ_CXX            the compiler, a clang (default clang++)
 #   FUZZ_CMAKE_FLAGS    extra flags for cmake
 #   FUZZ_OPTIONS        extra libFuzzer options for every target, after the script's own
+#   FUZZ_TARGETS        the targets to run, by name (fuzz_viewers or viewers), default all
 #   JOBS                parallel build jobs
 #
 # The repository is never written to: the seeds of fuzz/corpus/NAME are copied into a scratch
@@ -70,8 +71,20 @@ if [ "${#stale[@]}" -gt 0 ]; then
     exit 1
 fi
 
+# A long run is usually wanted of one target or two, not of all of them one after another.
+selected=()
+for name in ${FUZZ_TARGETS:-}; do
+    name="fuzz_${name#fuzz_}"
+    if [ ! -x "$build/$name" ]; then
+        echo "fuzz/smoke.sh: no target $name; the targets are: ${targets[*]##*/}" >&2
+        exit 2
+    fi
+    selected+=("$build/$name")
+done
+[ "${#selected[@]}" -gt 0 ] || selected=("${targets[@]}")
+
 failed=()
-for target in "${targets[@]}"; do
+for target in "${selected[@]}"; do
     name="$(basename "$target")"
     corpus="$build/corpus/$name"
     mkdir -p "$corpus"
