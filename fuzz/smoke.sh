@@ -93,9 +93,9 @@ for target in "${selected[@]}"; do
     fi
     # The entropic schedule keeps a list of the rare features and searches it for most
     # features of every execution; it prunes the list only when a run finds a new feature. A
-    # run that resumes on a grown corpus, where new features come seldom, starts with nearly
-    # every feature on the list, and that search took up to half the time. Counting a feature
-    # as rare up to 16 hits instead of 255 keeps the list short and found as many features.
+    # run that resumes on a grown corpus, where new features come seldom, starts with most of
+    # its features on the list, and that search took up to half the time. Counting a feature
+    # as rare up to 16 hits instead of 255 keeps the list short, and runs found as many.
     options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb=2560
              -entropic_feature_frequency_threshold=16
              -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-")
