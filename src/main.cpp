@@ -19,6 +19,7 @@
 #include "catalogue/folders.h"
 #include "check/data_check.h"
 #include "console/console.h"
+#include "console/lines/lines_backend.h"
 #include "console/recording.h"
 #include "console/recording_backend.h"
 #include "console/terminal_backend.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr std::string_view usage =
     "Usage: norvalix [--data-dir DIR] [--printer PATH] [--pause SECONDS | --step]\n"
     "                [--record FILE]\n"
+    "       norvalix --lines [--data-dir DIR] [--printer PATH]\n"
+    "                [--pause SECONDS | --step] [--record FILE]\n"
     "       norvalix --search WORDS... [--data-dir DIR]\n"
     "       norvalix --check [DIR]\n"
     "       norvalix --help | --version | -V\n"
@@ -56,6 +59,12 @@ constexpr std::string_view usage =
     "                   e.g. norvalix --step\n"
     "  --record FILE    record the session into FILE for replay (asciicast v2),\n"
     "                   e.g. --record tour.cast, then: asciinema play tour.cast\n"
+    "  --lines          run as usual, but write the screen as plain lines of text on\n"
+    "                   standard output at each wait (only the rows that changed; no\n"
+    "                   rules, boxes or shading) and read each answer as a line from\n"
+    "                   standard input: for screen readers, braille displays and\n"
+    "                   scripts. The end of the input acts as Ctrl-Break. Example:\n"
+    "                   printf '\\n7\\n' | norvalix --lines\n"
     "  --search WORDS...  print every line of the work that holds all the words,\n"
     "                   whatever their case, as path:line: text, and below it the\n"
     "                   menus that lead to it; no terminal needed. Example:\n"
@@ -99,6 +108,7 @@ struct Options {
     std::string check_dir;  // its optional DIR
     norvalix::Pace pace;    // --pause SECONDS, --step
     std::string record;     // --record FILE
+    bool lines = false;     // --lines: the screen as plain lines, answers read as lines
     bool search = false;    // --search WORDS...
     std::vector<std::string> words;
 };
@@ -150,6 +160,8 @@ Options parse(int argc, char** argv) {
             if (arg == "--pause") value(seconds);
             else seconds = std::string(arg.substr(8));
             options.pace.seconds = pause_seconds(seconds);
+        } else if (arg == "--lines") {
+            options.lines = true;
         } else if (arg == "--step") {
             options.pace.step = true;
         } else if (arg == "--record") {
@@ -225,6 +237,30 @@ int search(const Options& options) {
     return work_search::exit_status_of(result);
 }
 
+// Runs the screens from start-up on `shown` (recorded too with --record) until the program
+// ends; returns the exit status and leaves in `message` the line for standard error, if any.
+int run_program(norvalix::Backend& shown, const Options& options, std::string& message) {
+    using namespace norvalix;
+    int status = exit_status::failed;
+    RecordingBackend recorded(shown);
+    if (options.record.empty()) attach_backend(shown);
+    else attach_backend(recorded);
+    reset_program_state();
+    pace = options.pace;
+    try {
+        run_screens(ScreenId::start_up);
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+        if (!end.reason.empty()) message = "norvalix: " + end.reason;
+    } catch (const UnhandledFailure& failure) {
+        message = "norvalix: " + failure.message;
+    } catch (const std::exception& failure) {
+        message = std::string("norvalix: ") + failure.what();
+    }
+    if (!options.record.empty()) recorded.record_final(screen_image());
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +280,7 @@ int main(int argc, char** argv) {
     }
     std::error_code no_current_directory;
     use_data_directory(std::filesystem::current_path(no_current_directory).string());
-    if (!TerminalBackend::stdin_is_terminal()) {
+    if (!options.lines && !TerminalBackend::stdin_is_terminal()) {
         std::fprintf(stderr,
                      "norvalix: standard input is not a terminal; run it in a terminal of "
                      "80 by 25 or more.\n");
@@ -270,24 +306,20 @@ int main(int argc, char** argv) {
     int status = exit_status::failed;
     std::string message;
     try {
-        TerminalBackend terminal(options.printer);
-        RecordingBackend recorded(terminal);
-        if (options.record.empty()) attach_backend(terminal);
-        else attach_backend(recorded);
-        reset_program_state();
-        pace = options.pace;
-        try {
-            run_screens(ScreenId::start_up);
-        } catch (const ProgramEnd& end) {
-            status = end.status;
-            if (!end.reason.empty()) message = "norvalix: " + end.reason;
-        } catch (const UnhandledFailure& failure) {
-            message = "norvalix: " + failure.message;
-        } catch (const std::exception& failure) {
-            message = std::string("norvalix: ") + failure.what();
+        if (options.lines) {
+            std::setlocale(LC_ALL, "");
+            LinesSettings settings;
+            settings.utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+            settings.printer_path = options.printer;
+            LinesBackend lines(settings);
+            status = run_program(lines, options, message);
+            lines.shut_down(screen_image());
+            if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+        } else {
+            TerminalBackend terminal(options.printer);
+            status = run_program(terminal, options, message);
+            terminal.shut_down(screen_image(), message);
         }
-        if (!options.record.empty()) recorded.record_final(screen_image());
-        terminal.shut_down(screen_image(), message);
     } catch (const std::exception& failure) {  // the terminal could not be taken over
         std::fprintf(stderr, "norvalix: %s\n", failure.what());
         return exit_status::cannot_start;

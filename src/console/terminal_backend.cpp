@@ -31,6 +31,7 @@
 #include "console/terminal/screen_writer.h"
 #include "console/terminal/terminal_check.h"
 #include "console/terminal/terminfo_codes.h"
+#include "console/wall_clock.h"
 
 namespace norvalix {
 namespace {
@@ -380,15 +381,7 @@ void TerminalBackend::glance_input(std::vector<InputEvent>& out) {
 
 // ---- Clock, bell, printer ----
 
-std::int64_t TerminalBackend::hundredths_since_midnight() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
-    // A leap second (tm_sec 60) stays within the day.
-    return std::min<std::int64_t>(seconds * 100 + ts.tv_nsec / 10'000'000, 24 * 360000 - 1);
-}
+std::int64_t TerminalBackend::hundredths_since_midnight() { return wall_clock_hundredths(); }
 
 void TerminalBackend::bell() {
     if (!shut_down_) terminal_->send(terminal::terminfo_string("bel"));
