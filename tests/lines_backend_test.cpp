@@ -250,13 +250,15 @@ protected:
         return run;
     }
 
-    void expect_same_as_headless(const std::vector<std::string>& script) {
+    // Runs `script` both ways and expects the same status and transcript; returns the latter.
+    std::string expect_same_as_headless(const std::vector<std::string>& script) {
         std::string input;
         for (const std::string& line : script) input += line + "\n";
         const LinesRun reference = run_reference(script);
         const LinesRun lines = run_lines(input);
         EXPECT_EQ(lines.status, reference.status);
         EXPECT_EQ(lines.output, reference.output);
+        return lines.output;
     }
 
     std::filesystem::path scratch_;
@@ -330,16 +332,20 @@ TEST_F(LinesModeTest, NotesAndAFilesPagesReadAsTheirGrids) {
     use_shipped_tree();
     pace.step = true;
     // The intro's ENTER, Notes, the Introduction and its pages, back, back, the last item.
-    expect_same_as_headless({"", "6", "2", "", "", "0", "6", "7"});
+    const std::string transcript = expect_same_as_headless({"", "6", "2", "", "", "0", "6", "7"});
+    EXPECT_NE(transcript.find("INTRODUCTION"), std::string::npos);
 }
 
 TEST_F(LinesModeTest, AWholeTourWithStepReadsAsItsGrids) {
     use_shipped_tree();
     pace.step = true;
-    // Environmental impact, then the tour of the impact on materials, pause by pause.
-    std::vector<std::string> script = {"", "2", "3"};
+    // Environmental impact, then the tour of the impact on materials, pause by pause, and on
+    // past its end until the input ends.
+    std::vector<std::string> script = {"", "2", "1"};
     script.resize(script.size() + 40, "");
-    expect_same_as_headless(script);
+    const std::string transcript = expect_same_as_headless(script);
+    EXPECT_NE(transcript.find("IMPROVING THE SOIL/RECYCLING WASTES"), std::string::npos);
+    EXPECT_NE(transcript.find("AUTOMATED ROUTINE FOR DEMO"), std::string::npos);
 }
 
 TEST_F(LinesModeTest, TheEndOfInputActsAsABreak) {
