@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The command line, before any terminal is taken: --help, --version and -V, the choice of the
-# data directory and the refusal to start without a data tree, --check's default directory.
+# The command line, before any terminal is taken: --help, --version and -V and their failed
+# writes, the refusals of command lines, the choice of the data directory and the refusal to
+# start without a data tree, --check's default directory, and the README's examples run from
+# the checkout's root.
 #
 #     bash tests/cli_test.sh PATH_TO_NORVALIX PATH_TO_DATA_DIR
 #
@@ -14,16 +16,21 @@ fail() { printf '%s: FAIL: %s\n' "$NAME" "$*" >&2; exit 1; }
 pass() { printf '%s: ok: %s\n' "$NAME" "$*"; }
 
 [ "$#" -ge 2 ] || { printf 'usage: bash %s PATH_TO_NORVALIX PATH_TO_DATA_DIR\n' "$0" >&2; exit 2; }
-BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+BUILT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 DATA=$(cd "$2" && pwd) || exit 2
 [ -d "$DATA/qavlin" ] || { echo "$NAME: no qavlin/ in $2" >&2; exit 2; }
 
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/norvalix-cli.XXXXXX")
 trap 'rm -rf "$SCRATCH"' EXIT
+# The program as built looks in its checkout's data/ too; a copy away from any checkout
+# shows the other places alone.
+mkdir -p "$SCRATCH/bin"
+BIN=$SCRATCH/bin/norvalix
+cp "$BUILT" "$BIN"
 EMPTY=$SCRATCH/empty               # no qavlin/ at all
 BARE=$SCRATCH/bare                 # a qavlin/ without a single file
 mkdir -p "$EMPTY" "$BARE/qavlin"
-INSTALLED=$("$BIN" --help | sed -n 's/.*installed data directory, \(.*\)\.$/\1/p')
+INSTALLED=$("$BIN" --help | awk 'found { sub(/\.$/, ""); print; exit } /installed data directory,$/ { found = 1 }')
 [ -n "$INSTALLED" ] || fail "--help names no installed data directory"
 [ -d "$INSTALLED/qavlin" ] && INSTALLED_TREE=yes || INSTALLED_TREE=no
 
@@ -55,6 +62,38 @@ run "$EMPTY" -V
 [ "$STATUS" = 0 ] && [ "$OUT" = "$version" ] || fail "-V differs from --version: $OUT"
 pass "--version and -V print the version and the MIT licence line"
 
+for args in --help --version; do
+    (cd "$EMPTY" && "$BIN" $args </dev/null >/dev/full 2>"$SCRATCH/err")
+    STATUS=$? ERR=$(cat "$SCRATCH/err")
+    [ "$STATUS" = 1 ] && [ "$ERR" = "norvalix: cannot write standard output: No space left on device" ] ||
+        fail "$args >/dev/full: status $STATUS, said: $ERR"
+    pass "$args >/dev/full says so and exits 1"
+done
+
+# --- command lines refused: status 2, the reason, and where to look ----------------------
+
+# arguments | the reason given (the whole first line after "norvalix: ")
+refusals=(
+    "--data-dir ''|--data-dir needs a value, not an empty one"
+    "--pause --data-dir $DATA|--pause needs a value"
+    "--pause 5 --step|--pause and --step cannot be given together"
+    "--check --search x|--check and --search cannot be given together"
+    "--search x --record F|--record does not apply to --search"
+    "--search x --printer P --pause 5|--printer does not apply to --search"
+    "--check --pause 5|--pause does not apply to --check"
+    "--check data extra|stray word 'extra' after --check data"
+    "--bogus|unknown option '--bogus'"
+)
+for entry in "${refusals[@]}"; do
+    IFS='|' read -r args reason <<<"$entry"
+    eval "set -- $args"
+    run "$DATA" "$@"
+    expected="norvalix: $reason"$'\n'"Try 'norvalix --help'."
+    [ "$STATUS" = 2 ] && [ "$ERR" = "$expected" ] && [ -z "$OUT" ] ||
+        fail "$args: status $STATUS, said: $ERR"
+    pass "$args: refused with status 2: $reason"
+done
+
 # --- the data tree is found, or the program says so ----------------------------------------
 
 no_tree="no data tree qavlin/"
@@ -81,8 +120,8 @@ for entry in "${cases[@]}"; do
             *"$no_tree"*) fail "$what: refused for want of a tree: $ERR" ;;
         esac
     else
-        [ "$(printf '%s\n' "$ERR" | wc -l)" = 1 ] ||
-            fail "$what: not one line on standard error: $ERR"
+        wide=$(printf '%s\n' "$ERR" | awk 'length($0) > 80')
+        [ -z "$wide" ] || fail "$what: a line on standard error passes 80 columns: $wide"
         case $ERR in
             "norvalix: $no_tree"*"'$names'"*) ;;
             *) fail "$what: expected '$no_tree' naming '$names', got: $ERR" ;;
@@ -115,3 +154,69 @@ for form in "here|$DATA|--check" "by --data-dir|$EMPTY|--data-dir $DATA --check"
         fail "--check with the tree $what differs from --check DIR (status $STATUS): $OUT $ERR"
     pass "--check with the tree $what reads it as --check DIR does"
 done
+
+# --- a build in a checkout reads the checkout's data/ -------------------------------------
+
+mkdir -p "$SCRATCH/checkout/build"
+cp "$BUILT" "$SCRATCH/checkout/build/norvalix"
+ln -s "$DATA" "$SCRATCH/checkout/data"
+(cd "$EMPTY" && "$SCRATCH/checkout/build/norvalix" --check >"$SCRATCH/out" 2>"$SCRATCH/err")
+STATUS=$? OUT=$(cat "$SCRATCH/out")
+[ "$STATUS" = "$explicit_status" ] && [ "$OUT" = "$explicit" ] ||
+    fail "--check away from a tree does not read the checkout's data/ (status $STATUS): $(cat "$SCRATCH/err")"
+pass "a build of a checkout, away from a tree, reads the checkout's data/"
+
+# --- the README's examples, run from the checkout's root as written ------------------------
+
+# Each line of a code block of the README that runs build/norvalix (after a "$ " prompt or
+# not) is run from the root of the checkout, by the program under test in the place of
+# build/norvalix; the lines shown after a "$ " command must be among the lines it writes.
+ROOT=$(dirname "$DATA")
+README=$ROOT/README.md
+examples=0
+if [ -f "$README" ]; then
+    while IFS= read -r -d '' example; do
+        command=${example%%$'\n'*}
+        shown=${example#"$command"}
+        shown=${shown#$'\n'}
+        words=${command#build/norvalix }
+        eval "set -- $words"
+        (cd "$ROOT" && "$BUILT" "$@" </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err")
+        STATUS=$?
+        [ "$STATUS" = 0 ] || fail "README example '$command': status $STATUS: $(cat "$SCRATCH/err")"
+        while IFS= read -r line; do
+            [ -n "$line" ] || continue
+            grep -qxF -- "$line" "$SCRATCH/out" ||
+                fail "README example '$command' does not write: $line"
+        done <<<"$shown"
+        examples=$((examples + 1))
+        pass "README example: $command"
+    done < <(awk '
+        /^ *```/ {
+            inside = !inside; indent = match($0, /[^ ]/) - 1
+            if (example != "") printf "%s%c", example, 0
+            example = ""; next
+        }
+        !inside { next }
+        { line = substr($0, indent + 1) }
+        line ~ /^(\$ )?build\/norvalix / {
+            if (example != "") printf "%s%c", example, 0
+            prompt = line ~ /^\$ /; sub(/^\$ /, "", line); sub(/ +#.*$/, "", line)
+            example = line; next
+        }
+        prompt && example != "" { example = example "\n" line; next }
+        { if (example != "") printf "%s%c", example, 0; example = "" }
+    ' "$README")
+    [ "$examples" -gt 0 ] || fail "the README shows no example that runs build/norvalix"
+fi
+
+# --- the manual page carries the date of the release it describes ---------------------------
+
+if [ -f "$ROOT/doc/norvalix.1" ] && [ -f "$ROOT/packaging/changelog" ]; then
+    released=$(sed -n 's/^ -- .*>  \(.*\)$/\1/p' "$ROOT/packaging/changelog" | head -n 1)
+    released=$(date -u -d "$released" +%Y-%m-%d) || fail "the changelog's date cannot be read"
+    dated=$(sed -n 's/^\.TH [^ ]* [^ ]* "\([^"]*\)".*/\1/p' "$ROOT/doc/norvalix.1")
+    [ "$dated" = "$released" ] ||
+        fail "the manual page is dated '$dated', the release of the changelog $released"
+    pass "the manual page is dated as the release, $released"
+fi
