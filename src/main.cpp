@@ -164,36 +164,44 @@ int run_program(norvalix::Backend& shown, const Options& options, std::string& m
     return status;
 }
 
+int run_presentation(const Options& options);
+
 // The demonstration, in the terminal or as lines, from the start-up screens to the end of
 // the program.
 int run_demonstration(const Options& options) {
     using namespace norvalix;
     const std::string data_dir = data_tree_dir(options.data_dir);
+    if (!options.lines && !TerminalBackend::stdin_is_terminal()) {
+        cannot_start("standard input is not a terminal; run it in a terminal of 80 by 25 or "
+                     "more.");
+    }
+    // The recording's name is taken from the directory the program was started in.
+    if (!options.record.empty()) {
+        const RecordingRules rules{options.overwrite,
+                                   (std::filesystem::path(data_dir) / folder::tree).string()};
+        if (const auto why = start_recording(options.record, rules)) {
+            cannot_start("cannot record into '" + options.record + "': " + *why);
+        }
+    }
     if (data_dir != "." && ::chdir(data_dir.c_str()) != 0) {
         cannot_start("cannot change to '" + data_dir + "': " + std::strerror(errno));
     }
     std::error_code no_current_directory;
     use_data_directory(std::filesystem::current_path(no_current_directory).string());
-    if (!options.lines && !TerminalBackend::stdin_is_terminal()) {
-        cannot_start("standard input is not a terminal; run it in a terminal of 80 by 25 or "
-                     "more.");
+    const int status = run_presentation(options);
+    // A recording cut short (a full disk) holds the run up to its last whole line; the end
+    // says so, and a run that would have ended well ends with 1.
+    if (const auto why = stop_recording()) {
+        tell("the recording '" + options.record + "' stopped early: " + *why +
+             "; it holds the run up to there");
+        return status == exit_status::normal ? exit_status::failed : status;
     }
+    return status;
+}
 
-    if (!options.record.empty()) {
-        if (const auto why = start_recording(options.record)) {
-            refuse("cannot record into '" + options.record + "': " + *why);
-        }
-    }
-    // The recording is closed on every way out of main, whatever ends the run.
-    struct RecordingEnd {
-        const std::string& file;
-        ~RecordingEnd() {
-            if (const auto why = stop_recording()) {
-                tell("the recording '" + file + "' stopped early: " + *why);
-            }
-        }
-    } recording_end{options.record};
-
+// The screens on the terminal, or as lines, until the program ends; the exit status.
+int run_presentation(const Options& options) {
+    using namespace norvalix;
     int status = exit_status::failed;
     std::string message;
     try {

@@ -220,3 +220,80 @@ if [ -f "$ROOT/doc/norvalix.1" ] && [ -f "$ROOT/packaging/changelog" ]; then
         fail "the manual page is dated '$dated', the release of the changelog $released"
     pass "the manual page is dated as the release, $released"
 fi
+
+# --- --record writes over no data, and a full disk leaves whole lines ------------------------
+
+# The line mode needs no terminal: a run that may record starts and ends at once (its input
+# is empty), one that may not is refused before it starts. The tree is a copy, so that a
+# recording that went wrong would spoil nothing.
+TREE=$SCRATCH/tree
+mkdir -p "$TREE"
+cp -R "$DATA/qavlin" "$TREE/"
+intro=$TREE/qavlin/notes/intro
+intro_sum=$(cksum <"$intro")
+printf 'keep me\n' >"$SCRATCH/kept.cast"
+ln -s "$SCRATCH/kept.cast" "$SCRATCH/link.cast"
+ln -s "$intro" "$SCRATCH/intro-link"
+mkfifo "$SCRATCH/fifo"
+# run directory | --record's file and options | the reason given, or "" where it may record
+records=(
+    "$TREE|qavlin/notes/intro|inside the data tree"
+    "$TREE|qavlin/notes/intro --overwrite|inside the data tree"
+    "$SCRATCH|intro-link --overwrite|inside the data tree"
+    "$SCRATCH|kept.cast|it exists already (--overwrite replaces it)"
+    "$SCRATCH|link.cast --overwrite|symbolic link to an existing file"
+    "$SCRATCH|fifo|no one reads the FIFO"
+    "$SCRATCH|new.cast|"
+)
+for entry in "${records[@]}"; do
+    IFS='|' read -r dir args reason <<<"$entry"
+    # shellcheck disable=SC2086
+    (cd "$dir" && timeout 20 "$BUILT" --lines --data-dir "$TREE" --record $args \
+        </dev/null >/dev/null 2>"$SCRATCH/err")
+    STATUS=$? ERR=$(tr '\n' ' ' <"$SCRATCH/err") file=${args%% *}
+    if [ -n "$reason" ]; then
+        [ "$STATUS" = 2 ] || fail "--record $args: status $STATUS, expected 2: $ERR"
+        case $ERR in
+            *"cannot record into '$file': "*"$reason"*) ;;
+            *) fail "--record $args: expected '$reason', got: $ERR" ;;
+        esac
+        pass "--record $args is refused: $reason"
+    else
+        [ "$STATUS" = 130 ] || fail "--record $args: status $STATUS: $ERR"
+        head -c 13 "$dir/$file" | grep -q '^{"version": 2' ||
+            fail "--record $args wrote no recording"
+        pass "--record $args records"
+    fi
+done
+[ "$(cksum <"$intro")" = "$intro_sum" ] || fail "a recording wrote over a file of the data tree"
+[ "$(cat "$SCRATCH/kept.cast")" = "keep me" ] || fail "a recording wrote over an existing file"
+pass "no file of the data tree nor any existing file was written over"
+
+# A disk that fills within the recording's second kilobyte: the fault shim shortens the
+# writes so that 1500 bytes reach the file, and fails the next with ENOSPC.
+shim=$(dirname "$BUILT")/libnorvalix_fault_shim.so
+if [ -f "$shim" ]; then
+    preload=$(ldd "$BUILT" 2>/dev/null | awk '/libasan/ { print $3; exit }')
+    preload="${preload:+$preload }$shim"
+    (cd "$SCRATCH" && printf '\n7\n' |
+        env LD_PRELOAD="$preload" NORVALIX_FAULT_PATH=full.cast NORVALIX_FAULT_CALL=write \
+            NORVALIX_FAULT_ERRNO=ENOSPC NORVALIX_FAULT_AFTER_BYTES=1500 \
+            timeout 60 "$BUILT" --lines --data-dir "$TREE" --record full.cast \
+            >/dev/null 2>"$SCRATCH/err")
+    STATUS=$? ERR=$(tr '\n' ' ' <"$SCRATCH/err")
+    [ "$STATUS" = 1 ] || fail "a recording cut by a full disk: status $STATUS: $ERR"
+    case $ERR in
+        *"the recording 'full.cast' stopped early: No space left on device"*) ;;
+        *) fail "a recording cut by a full disk is not reported: $ERR" ;;
+    esac
+    size=$(wc -c <"$SCRATCH/full.cast")
+    [ "$size" -le 1500 ] && [ "$(tail -c 1 "$SCRATCH/full.cast" | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "the recording cut by a full disk does not end with a whole line ($size bytes)"
+    if command -v python3 >/dev/null; then
+        python3 -c 'import json, sys
+for number, line in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
+    json.loads(line)' "$SCRATCH/full.cast" ||
+            fail "a line of the recording cut by a full disk is no JSON value"
+    fi
+    pass "a full disk leaves a recording of whole JSON lines, says so and ends with 1"
+fi

@@ -29,6 +29,7 @@ std::string outcome(const std::string& line) {
         return "mode " + std::to_string(static_cast<int>(o.mode)) + " data[" + o.data_dir +
                "] printer[" + o.printer + "] pause " + std::to_string(o.pace.seconds) +
                (o.pace.step ? " step" : "") + " record[" + o.record + "]" +
+               (o.overwrite ? " overwrite" : "") +
 " words[" + words + "] check[" +
                o.check_dir + "]";
     } catch (const UsageError& error) {
@@ -44,8 +45,8 @@ struct Case {
 TEST(Options, EachModeKeepsWhatItIsGiven) {
     const Case cases[] = {
         {"", "mode 0 data[] printer[] pause 0 record[] words[] check[]"},
-        {"--data-dir d --printer p --pause 20 --record r.cast",
-         "mode 0 data[d] printer[p] pause 20 record[r.cast] words[] check[]"},
+        {"--data-dir d --printer p --pause 20 --record r.cast --overwrite",
+         "mode 0 data[d] printer[p] pause 20 record[r.cast] overwrite words[] check[]"},
         {"--data-dir=d --printer=p --pause=7 --record=r",
          "mode 0 data[d] printer[p] pause 7 record[r] words[] check[]"},
         {"--step", "mode 0 data[] printer[] pause 0 step record[] words[] check[]"},
@@ -90,6 +91,7 @@ TEST(Options, RefusedCommandLinesSayWhy) {
         {"--search x --pause 5", "--pause does not apply to --search"},
         {"--check --step", "--step does not apply to --check"},
         {"--search x --lines", "--lines does not apply to --search"},
+        {"--overwrite", "--overwrite applies only with --record"},
         {"--check data --data-dir d",
          "--check DIR and --data-dir DIR both name the data directory"},
         // words that are no options
@@ -108,7 +110,7 @@ TEST(Options, RefusedCommandLinesSayWhy) {
 TEST(Options, HelpNamesEveryOptionOfTheTable) {
     const std::string help = help_text("/usr/share/norvalix");
     for (const char* option : {"--data-dir", "--printer", "--pause", "--step", "--record",
-                               "--lines", "--search", "--check", "--help", "--version"}) {
+                               "--overwrite", "--lines", "--search", "--check", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("/usr/share/norvalix."), std::string::npos);

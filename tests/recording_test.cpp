@@ -1,7 +1,15 @@
 // The recording of terminal output: JSON strings of what was written, the header and event
-// lines, sequences cut across writes, and the file as a player reads it.
+// lines, sequences cut across writes, the file as a player reads it, what a recording may
+// write over, and a disk that fills.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <iterator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +148,151 @@ TEST_F(RecordingFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsRecorded
     }
 }
 
+
+// What a recording may write over: each target is made in a fresh directory beside a small data
+// tree, and whatever is refused is left as it was.
+TEST_F(RecordingFileTest, ARecordingNeverWritesOverWhatItMayNotAndSaysWhy) {
+    namespace fs = std::filesystem;
+    const fs::path tree = dir_ / "data" / "qavlin";
+    fs::create_directories(tree / "notes");
+    const fs::path data_file = tree / "notes" / "intro";
+    const std::string data_text = "INTRODUCTION\r\n";
+    const auto write_text = [](const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    const auto read_text = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path kept = dir_ / "kept.cast";
+    struct Case {
+        const char* what;
+        std::function<fs::path()> make;  // makes the target, returns the path to record into
+        bool overwrite;
+        const char* refusal;  // a part of the reason, or null where the recording may start
+    };
+    const Case cases[] = {
+        {"a new file", [&] { return dir_ / "new.cast"; }, false, nullptr},
+        {"an existing file",
+         [&] { write_text(kept, "keep me"); return kept; }, false, "exists already"},
+        {"an existing file with --overwrite",
+         [&] { write_text(kept, "replace me"); return kept; }, true, nullptr},
+        {"a link to an existing file",
+         [&] {
+             write_text(kept, "keep me");
+             fs::create_symlink(kept, dir_ / "link.cast");
+             return dir_ / "link.cast";
+         },
+         true, "symbolic link"},
+        {"a link to nothing",
+         [&] {
+             fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.cast");
+             return dir_ / "dangling.cast";
+         },
+         true, "symbolic link"},
+        {"a file of the data tree", [&] { return data_file; }, true, "inside the data tree"},
+        {"a new file in the data tree",
+         [&] { return tree / "notes" / "new.cast"; }, false, "inside the data tree"},
+        {"the data tree through a linked directory",
+         [&] {
+             fs::create_directory_symlink(tree / "notes", dir_ / "notes-link");
+             return dir_ / "notes-link" / "intro";
+         },
+         true, "inside the data tree"},
+        {"a hard link of a data file",
+         [&] {
+             fs::create_hard_link(data_file, dir_ / "hard.cast");
+             return dir_ / "hard.cast";
+         },
+         true, "file of the data tree"},
+        {"a FIFO no one reads",
+         [&] {
+             ::mkfifo((dir_ / "fifo").c_str(), 0600);
+             return dir_ / "fifo";
+         },
+         false, "no one reads the FIFO"},
+        {"a directory",
+         [&] { fs::create_directory(dir_ / "dir.cast"); return dir_ / "dir.cast"; }, true,
+         "directory"},
+    };
+    for (const Case& c : cases) {
+        for (const fs::path& made : {kept, dir_ / "link.cast", dir_ / "dangling.cast",
+                                     dir_ / "hard.cast", dir_ / "fifo", dir_ / "dir.cast",
+                                     dir_ / "notes-link", dir_ / "new.cast"}) {
+            fs::remove(made);
+        }
+        write_text(data_file, data_text);
+        const fs::path target = c.make();
+        const std::string before = fs::is_regular_file(target) ? read_text(target) : "";
+        const std::optional<std::string> why =
+            start_recording(target.string(), {c.overwrite, tree.string()});
+        stop_recording();
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(why, std::nullopt) << c.what;
+            EXPECT_TRUE(read_text(target).starts_with("{\"version\": 2")) << c.what;
+        } else {
+            ASSERT_TRUE(why.has_value()) << c.what;
+            EXPECT_NE(why->find(c.refusal), std::string::npos) << c.what << ": " << *why;
+            if (fs::is_regular_file(target)) {
+                EXPECT_EQ(read_text(target), before) << c.what;
+            }
+        }
+        EXPECT_EQ(read_text(data_file), data_text) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(tree / "notes" / "new.cast"));
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
+// A FIFO that someone reads is written to, a pipe's reader set up before.
+TEST_F(RecordingFileTest, AFifoWithAReaderGetsTheRecording) {
+    const std::filesystem::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(start_recording(fifo.string()), std::nullopt);
+    record_output("hello");
+    EXPECT_EQ(stop_recording(), std::nullopt);
+    char got[512] = {};
+    const ssize_t length = ::read(reader, got, sizeof got - 1);
+    ::close(reader);
+    ASSERT_GT(length, 0);
+    EXPECT_TRUE(std::string(got).starts_with("{\"version\": 2")) << got;
+    EXPECT_NE(std::string(got).find("\"hello\"]\n"), std::string::npos) << got;
+}
+
+// A disk that fills in the middle of a line: the file is cut back to its last whole line and
+// the recording stops, saying why. The limit on a file's size gives the short write a full
+// disk gives.
+TEST_F(RecordingFileTest, AFullDiskLeavesOnlyWholeLines) {
+    const std::filesystem::path file = dir_ / "full.cast";
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const std::string escapes(60, '\x1b');  // six bytes each in the file
+    for (const rlim_t limit : {rlim_t{150}, rlim_t{500}, rlim_t{1000}}) {
+        std::filesystem::remove(file);
+        struct rlimit small = saved;
+        small.rlim_cur = limit;
+        ASSERT_EQ(start_recording(file.string()), std::nullopt);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int i = 0; i < 10; ++i) record_output(escapes);
+        const std::optional<std::string> why = stop_recording();
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        ASSERT_TRUE(why.has_value()) << limit;
+        std::ifstream in(file, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_LE(text.size(), limit);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n') << limit;
+        const std::vector<std::string> seen = lines(file);
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i], "[" + seen[i].substr(1, seen[i].find(',') - 1) + ", \"o\", " +
+                                   json_string(escapes) + "]")
+                << limit;
+        }
+    }
+    std::signal(SIGXFSZ, old_handler);
+}
 }  // namespace
 }  // namespace norvalix
 

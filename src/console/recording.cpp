@@ -2,7 +2,10 @@
 #include "console/recording.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace norvalix {
 namespace {
@@ -18,6 +22,8 @@ int g_fd = -1;
 std::chrono::steady_clock::time_point g_start;
 std::string g_held;   // the first bytes of a UTF-8 sequence that the last write cut off
 std::string g_error;  // why writing failed, when it did
+off_t g_whole = 0;    // the bytes of the whole lines on file
+bool g_plain_file = false;  // a file that can be cut back to its last whole line
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
 std::size_t sequence_length(std::string_view s) {
@@ -46,18 +52,27 @@ std::size_t sequence_length(std::string_view s) {
     return length;
 }
 
-void write_all(std::string_view bytes) {
-    while (g_fd >= 0 && !bytes.empty()) {
-        const ssize_t written = ::write(g_fd, bytes.data(), bytes.size());
+// Writes one line whole, or not at all: a write cut short (a full disk) is taken back by
+// cutting a plain file to its last whole line, and the recording stops.
+void write_line(std::string_view line) {
+    std::string_view rest = line;
+    while (g_fd >= 0 && !rest.empty()) {
+        const ssize_t written = ::write(g_fd, rest.data(), rest.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             g_error = std::strerror(written < 0 ? errno : EIO);
+            if (g_plain_file && rest.size() != line.size()) {
+                if (::ftruncate(g_fd, g_whole) != 0) {
+                    g_error += "; its last line is cut short";
+                }
+            }
             ::close(g_fd);
             g_fd = -1;
             return;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        rest.remove_prefix(static_cast<std::size_t>(written));
     }
+    g_whole += static_cast<off_t>(line.size());
 }
 
 std::optional<std::string> environment(const char* name) {
@@ -68,6 +83,97 @@ std::optional<std::string> environment(const char* name) {
 
 std::string json_or_null(const std::optional<std::string>& value) {
     return value ? json_string(*value) : std::string("null");
+}
+
+// Whether `path`, where the program would create it, lies inside `dir`.
+bool lies_inside(const std::string& path, const std::filesystem::path& dir) {
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(dir, error);
+    if (error) return false;
+    const std::filesystem::path where =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) return false;
+    const auto [in_root, in_where] = std::mismatch(root.begin(), root.end(), where.begin(),
+                                                   where.end());
+    return in_root == root.end();
+}
+
+// Whether the file open as `fd` is a file of the tree under `dir`, under another name too
+// (a hard link): the same device and inode.
+bool is_file_of(int fd, const std::filesystem::path& dir) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return false;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(
+        dir, std::filesystem::directory_options::skip_permission_denied, error);
+    for (; !error && walk != std::filesystem::recursive_directory_iterator();
+         walk.increment(error)) {
+        struct stat seen {};
+        if (::lstat(walk->path().c_str(), &seen) == 0 && seen.st_dev == opened.st_dev &&
+            seen.st_ino == opened.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes the descriptor back to blocking writes: a FIFO's reader sets the pace of a write.
+void write_blocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+std::string refused(int fd, std::string why) {
+    ::close(fd);
+    return why;
+}
+
+// Opens `path` for a recording as start_recording() allows, into `fd`; the reason when not.
+std::optional<std::string> open_recording(const std::string& path, const RecordingRules& rules,
+                                          int& fd) {
+    const std::filesystem::path tree = rules.data_tree;
+    if (!rules.data_tree.empty() && lies_inside(path, tree)) {
+        return "it is inside the data tree " + tree.string();
+    }
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        if (errno != ENOENT) return std::string(std::strerror(errno));
+        // A file that appears meanwhile, or a link put in its place, is not written over.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) return std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat target = named;
+    if (S_ISLNK(named.st_mode) && ::stat(path.c_str(), &target) != 0) {
+        return std::string("it is a symbolic link");
+    }
+    if (S_ISFIFO(target.st_mode) || S_ISCHR(target.st_mode)) {
+        // Opened without waiting: a FIFO that no one reads is refused at once.
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENXIO) return std::string("no one reads the FIFO");
+        if (fd < 0) return std::string(std::strerror(errno));
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
+            return refused(fd, "it changed while it was opened");
+        }
+        write_blocking(fd);
+        return std::nullopt;
+    }
+    if (S_ISDIR(target.st_mode)) return std::string(std::strerror(EISDIR));
+    if (S_ISLNK(named.st_mode)) return std::string("it is a symbolic link to an existing file");
+    if (!rules.overwrite) return std::string("it exists already (--overwrite replaces it)");
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string(std::strerror(errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        return refused(fd, "it changed while it was opened");
+    }
+    if (!rules.data_tree.empty() && is_file_of(fd, tree)) {
+        return refused(fd, "it is a file of the data tree " + tree.string());
+    }
+    write_blocking(fd);
+    if (::ftruncate(fd, 0) != 0) return refused(fd, std::strerror(errno));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -129,14 +235,18 @@ std::size_t complete_utf8_length(std::string_view bytes) {
     return bytes.size();
 }
 
-std::optional<std::string> start_recording(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string(std::strerror(errno));
+std::optional<std::string> start_recording(const std::string& path,
+                                           const RecordingRules& rules) {
+    int fd = -1;
+    if (const auto why = open_recording(path, rules, fd)) return why;
+    struct stat opened {};
+    g_plain_file = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     g_fd = fd;
+    g_whole = 0;
     g_error.clear();
     g_held.clear();
     g_start = std::chrono::steady_clock::now();
-    write_all(recording_header_line(
+    write_line(recording_header_line(
         {static_cast<std::int64_t>(std::time(nullptr)), environment("TERM"),
          environment("SHELL")}));
     if (g_fd < 0) return g_error;
@@ -151,7 +261,7 @@ void record_output(std::string_view bytes) {
     const std::size_t complete = complete_utf8_length(text);
     g_held = text.substr(complete);
     text.resize(complete);
-    if (!text.empty()) write_all(recording_event_line(since.count(), text));
+    if (!text.empty()) write_line(recording_event_line(since.count(), text));
 }
 
 std::optional<std::string> stop_recording() {
@@ -159,7 +269,7 @@ std::optional<std::string> stop_recording() {
         const std::string held = std::move(g_held);
         g_held.clear();
         const std::chrono::duration<double> since = std::chrono::steady_clock::now() - g_start;
-        write_all(recording_event_line(since.count(), held));
+        write_line(recording_event_line(since.count(), held));
     }
     if (g_fd >= 0) {
         ::close(g_fd);

@@ -63,6 +63,8 @@ const Rule rules[] = {
      [](Options& o, const std::string&) { o.pace.step = true; }},
     {"--record", Takes::value, std::nullopt, in(Mode::screens),
      [](Options& o, const std::string& file) { o.record = file; }},
+    {"--overwrite", Takes::nothing, std::nullopt, in(Mode::screens),
+     [](Options& o, const std::string&) { o.overwrite = true; }},
     {"--lines", Takes::nothing, std::nullopt, in(Mode::screens),
      [](Options& o, const std::string&) { o.lines = true; }},
 };
@@ -98,6 +100,9 @@ void check_combinations(const Options& options, const Given& given) {
     }
     if (options.pace.seconds != 0 && options.pace.step) {
         throw UsageError("--pause and --step cannot be given together");
+    }
+    if (options.overwrite && options.record.empty()) {
+        throw UsageError("--overwrite applies only with --record");
     }
     if (options.mode == Mode::search && options.words.empty()) {
         throw UsageError("--search needs at least one word");
@@ -189,9 +194,9 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
 
 std::string help_text(std::string_view installed_data_dir) {
     return "Usage: norvalix [--data-dir DIR] [--printer PATH] [--pause SECONDS | --step]\n"
-           "                [--record FILE]\n"
+           "                [--record FILE [--overwrite]]\n"
            "       norvalix --lines [--data-dir DIR] [--printer PATH]\n"
-           "                [--pause SECONDS | --step] [--record FILE]\n"
+           "                [--pause SECONDS | --step] [--record FILE [--overwrite]]\n"
            "       norvalix --search WORDS... [--data-dir DIR]\n"
            "       norvalix --check [DIR] | --check --data-dir DIR\n"
            "       norvalix --help | --version | -V\n"
@@ -211,7 +216,9 @@ std::string help_text(std::string_view installed_data_dir) {
            "  --step           make every automated pause wait for ENTER instead,\n"
            "                   e.g. norvalix --step\n"
            "  --record FILE    record the session into FILE for replay (asciicast v2),\n"
-           "                   e.g. --record tour.cast, then: asciinema play tour.cast\n"
+           "                   e.g. --record tour.cast, then: asciinema play tour.cast;\n"
+           "                   a new file, never one inside the data tree\n"
+           "  --overwrite      let --record replace an existing file\n"
            "  --lines          run as usual, but write the screen as plain lines of text on\n"
            "                   standard output at each wait (only the rows that changed; no\n"
            "                   rules, boxes or shading) and read each answer as a line from\n"

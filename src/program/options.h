@@ -29,6 +29,7 @@ struct Options {
     std::string printer;             ///< --printer PATH
     Pace pace;                       ///< --pause SECONDS, --step
     std::string record;              ///< --record FILE
+    bool overwrite = false;          ///< --overwrite: --record may replace an existing file
     bool lines = false;              ///< --lines: the screen as plain lines, answers as lines
     std::vector<std::string> words;  ///< --search WORDS...
     std::string check_dir;           ///< --check's DIR; empty when not given

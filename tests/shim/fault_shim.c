@@ -3,13 +3,15 @@
  *
  *   NORVALIX_FAULT_PATH         a text; only files whose path contains it are affected
  *   NORVALIX_FAULT_ERRNO        the errno to fail with: a name (ENOENT, EIO...) or a number
- *   NORVALIX_FAULT_CALL         "open" (open and openat, the default) or "read"
- *   NORVALIX_FAULT_AFTER_BYTES  for "read": the bytes delivered before the failing read (0)
+ *   NORVALIX_FAULT_CALL         "open" (open and openat, the default), "read" or "write"
+ *   NORVALIX_FAULT_AFTER_BYTES  for "read" and "write": the bytes that pass before the
+ *                               failing call (0)
  *   NORVALIX_FAULT_LOG          a file to which a line is appended when the fault is made
  *
  * The first matching operation fails, once, with that errno; every later call succeeds. A read
- * fault applies to descriptors opened on a matching path; with a byte count the reads before
- * it are shortened so that exactly that many bytes arrive, and the next read fails.
+ * or write fault applies to descriptors opened on a matching path; with a byte count the
+ * reads or writes before it are shortened so that exactly that many bytes pass (a disk that
+ * fills in the middle of a write), and the next call fails.
  * Without NORVALIX_FAULT_PATH the library does nothing. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -33,6 +35,7 @@ static int configured;      /* the environment has been read */
 static const char *marker;  /* null: do nothing */
 static int fault_errno;
 static int fault_on_read;
+static int fault_on_write;
 static unsigned long long bytes_before_fault;
 static int fault_spent;
 static const char *log_path;
@@ -48,6 +51,7 @@ static const struct {
     {"EINVAL", EINVAL}, {"EIO", EIO},         {"EMFILE", EMFILE},
     {"ENFILE", ENFILE}, {"ELOOP", ELOOP},     {"ENXIO", ENXIO},
     {"EINTR", EINTR},   {"EAGAIN", EAGAIN},   {"ENOMEM", ENOMEM},
+    {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG},
 };
 
 /* dlsym gives an object pointer; ISO C has no cast from it to a function pointer. */
@@ -73,6 +77,7 @@ static void configure(void) {
     fault_errno = errno_from_text(getenv("NORVALIX_FAULT_ERRNO"));
     call = getenv("NORVALIX_FAULT_CALL");
     fault_on_read = call != NULL && strcmp(call, "read") == 0;
+    fault_on_write = call != NULL && strcmp(call, "write") == 0;
     after = getenv("NORVALIX_FAULT_AFTER_BYTES");
     bytes_before_fault = after != NULL ? strtoull(after, NULL, 10) : 0;
     log_path = getenv("NORVALIX_FAULT_LOG");
@@ -120,13 +125,13 @@ static int matches(const char *path) {
 
 /* An open of a matching path: fails (-1) when the open fault is due, else 0. */
 static int open_fault_due(const char *path) {
-    if (!matches(path) || fault_on_read) return 0;
+    if (!matches(path) || fault_on_read || fault_on_write) return 0;
     make_fault("open", path);
     return -1;
 }
 
 static int track(const char *path, int fd) {
-    if (fd >= 0 && fd < max_tracked_fd && fault_on_read && matches(path)) {
+    if (fd >= 0 && fd < max_tracked_fd && (fault_on_read || fault_on_write) && matches(path)) {
         tracked[fd] = 1;
         delivered[fd] = 0;
     }
@@ -220,7 +225,7 @@ ssize_t read(int fd, void *buffer, size_t count) {
         errno = ENOSYS;
         return -1;
     }
-    if (fd < 0 || fd >= max_tracked_fd || !tracked[fd] || fault_spent) {
+    if (!fault_on_read || fd < 0 || fd >= max_tracked_fd || !tracked[fd] || fault_spent) {
         return real(fd, buffer, count);
     }
     if (delivered[fd] >= bytes_before_fault) {
@@ -236,6 +241,33 @@ ssize_t read(int fd, void *buffer, size_t count) {
     got = real(fd, buffer, count);
     if (got > 0) delivered[fd] += (unsigned long long)got;
     return got;
+}
+
+ssize_t write(int fd, const void *buffer, size_t count) {
+    write_function real;
+    void *symbol = next_symbol("write");
+    ssize_t put;
+    memcpy(&real, &symbol, sizeof real);
+    if (real == NULL) {
+        errno = ENOSYS;
+        return -1;
+    }
+    if (!fault_on_write || fd < 0 || fd >= max_tracked_fd || !tracked[fd] || fault_spent) {
+        return real(fd, buffer, count);
+    }
+    if (delivered[fd] >= bytes_before_fault) {
+        char what[64];
+        tracked[fd] = 0;
+        snprintf(what, sizeof what, "after %llu bytes", delivered[fd]);
+        make_fault("write", what);
+        return -1;
+    }
+    if (count > bytes_before_fault - delivered[fd]) {
+        count = (size_t)(bytes_before_fault - delivered[fd]);
+    }
+    put = real(fd, buffer, count);
+    if (put > 0) delivered[fd] += (unsigned long long)put;
+    return put;
 }
 
 int close(int fd) {
