@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Printer echo that fails. A printer file removed after echo began raises the printer prompt
-# at the next write instead of losing the output without a word; a device that stays full
-# (/dev/full) asks once and then lets the user on with echo off, rather than asking for ever.
+# at the next write instead of losing the output without a word; a printer that does not
+# answer (a FIFO without a reader) ends the run with the fatal message of a device timeout; a
+# device that stays full (/dev/full) asks once and then lets the user on with echo off, rather
+# than asking for ever.
 source "$(dirname "$0")/lib.sh" "$@" || exit 2
 
 headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_screen}
@@ -43,6 +45,23 @@ e2e_type 6
 e2e_enter
 e2e_wait_for_screen "$main_menu" "the main menu"
 e2e_stop
+
+# ---- A printer that does not answer: a FIFO that no one reads ----
+# A device that does not answer is a device timeout (error 24), which no prompt puts right:
+# the run ends with the fatal message and status 1, the last screen kept.
+mkfifo "$E2E_SCRATCH/printer.fifo" || e2e_fail "cannot make a FIFO"
+e2e_start fifo --printer "$E2E_SCRATCH/printer.fifo"
+to_main_menu
+ctrl_p
+e2e_type 6
+e2e_enter
+e2e_wait_for "Unknown source of error:  Chkdsk, etc." "the fatal message of a device timeout"
+e2e_wait_for_exit
+e2e_expect_status 1
+e2e_capture | grep -q "$printer_prompt" && e2e_fail "a device timeout asked for the printer"
+e2e_wait_for "Device timeout (error 24)" "the standard-error line of the device timeout"
+e2e_stop
+e2e_pass "a printer FIFO that no one reads ends the run: error 24 is fatal"
 
 # ---- A printer that is always full ----
 [ -w /dev/full ] || e2e_skip "no /dev/full here"
