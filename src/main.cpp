@@ -31,6 +31,7 @@
 #include "program/screen_table.h"
 #include "screens/pace.h"
 #include "screens/state.h"
+#include "web/site_writer.h"
 #include "work_search/catalogued_files.h"
 #include "work_search/work_search.h"
 
@@ -234,6 +235,9 @@ int run(const Options& options) {
         case Mode::version: return show_version();
         case Mode::search: return search(options);
         case Mode::check: return check(options);
+        case Mode::html:
+            return norvalix::web::write_site(data_tree_dir(options.data_dir), options.site_dir,
+                                             stderr);
         case Mode::screens: return run_demonstration(options);
     }
     return norvalix::exit_status::failed;

@@ -43,7 +43,7 @@ void store_pause(Options& options, const std::string& text) {
     options.pace.seconds = seconds;
 }
 
-constexpr Modes with_data = in(Mode::screens, Mode::search, Mode::check);
+constexpr Modes with_data = in(Mode::screens, Mode::search, Mode::check, Mode::html);
 
 const Rule rules[] = {
     {"--help", Takes::nothing, Mode::help, 0, nullptr},
@@ -54,6 +54,8 @@ const Rule rules[] = {
      [](Options& o, const std::string& word) { o.words.push_back(word); }},
     {"--check", Takes::optional_value, Mode::check, 0,
      [](Options& o, const std::string& dir) { o.check_dir = dir; }},
+    {"--html", Takes::value, Mode::html, 0,
+     [](Options& o, const std::string& dir) { o.site_dir = dir; }},
     {"--data-dir", Takes::value, std::nullopt, with_data,
      [](Options& o, const std::string& dir) { o.data_dir = dir; }},
     {"--printer", Takes::value, std::nullopt, in(Mode::screens),
@@ -199,6 +201,7 @@ std::string help_text(std::string_view installed_data_dir) {
            "                [--pause SECONDS | --step] [--record FILE [--overwrite]]\n"
            "       norvalix --search WORDS... [--data-dir DIR]\n"
            "       norvalix --check [DIR] | --check --data-dir DIR\n"
+           "       norvalix --html DIR [--data-dir DIR]\n"
            "       norvalix --help | --version | -V\n"
            "\n"
            "The demonstration edition of a reference work on the feeding relations of\n"
@@ -233,11 +236,18 @@ std::string help_text(std::string_view installed_data_dir) {
            "                   chosen as above) without a terminal; report each problem\n"
            "                   as file:line: message; exit 0 when it is sound, 1 when not,\n"
            "                   2 when there is no data tree\n"
+           "  --html DIR       write the whole work as a static site into DIR (made when\n"
+           "                   missing; refused with status 2 when it holds files that\n"
+           "                   norvalix did not write), then open DIR/index.html in a web\n"
+           "                   browser; no terminal or server needed. Example:\n"
+           "                   norvalix --html site; exit 0 when written, 1 when a file\n"
+           "                   could not be read or a page not written\n"
            "  --help           show this text and exit\n"
            "  -V, --version    show the version and the licence and exit\n"
            "\n"
            "The options of the demonstration (--lines too) apply to it alone: given with\n"
-           "--search or --check, or two of those together, they are refused with status 2.\n"
+           "--search, --check or --html, or two of those together, they are refused with\n"
+           "status 2.\n"
            "\n"
            "Keys: a digit and ENTER at a menu; ENTER for more and 0 to return in a file;\n"
            "Ctrl-\\ (Ctrl-Break) ends the program; Ctrl-P switches printer echo on and off.\n"

@@ -19,6 +19,7 @@ enum class Mode {
     screens,  ///< no mode option: the demonstration in the terminal
     search,   ///< --search WORDS...
     check,    ///< --check [DIR]
+    html,     ///< --html DIR
     help,     ///< --help, -h
     version,  ///< --version, -V
 };
@@ -33,6 +34,7 @@ struct Options {
     bool lines = false;              ///< --lines: the screen as plain lines, answers as lines
     std::vector<std::string> words;  ///< --search WORDS...
     std::string check_dir;           ///< --check's DIR; empty when not given
+    std::string site_dir;            ///< --html DIR
 };
 
 /// A command line the program cannot run: the message says why, without the program's name.

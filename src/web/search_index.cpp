@@ -1,0 +1,79 @@
+// One line of the script a line of the work: norvalixIndex.lines.push([...]). The lines come
+// from the search of the whole work itself, given no words, so that the page searches exactly
+// the lines, texts and places that `--search` does.
+#include "web/search_index.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "catalogue/data_files.h"
+#include "console/cp437.h"
+#include "web/html_text.h"
+#include "work_search/catalogued_files.h"
+#include "work_search/file_search.h"
+#include "work_search/words.h"
+
+namespace norvalix::web {
+
+std::optional<std::string> write_search_index(const std::filesystem::path& data_dir,
+                                              const std::filesystem::path& path,
+                                              const SiteLinks& links) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return path.string() + ": " + std::strerror(errno);
+    std::string text = "\"use strict\";\nwindow.norvalixIndex = {files: [], lines: [], unmatched: \"";
+    // Characters that a typed word may hold and no line of the work can: the symbols shown
+    // for control bytes, which the search of the command line does not take as those bytes.
+    for (int byte = 1; byte < 128; ++byte) {
+        if (byte >= 0x20 && byte != 0x7F) continue;
+        append_js_string(text, cp437_utf8(static_cast<unsigned char>(byte)));
+    }
+    text += "\"};\n";
+    const std::vector<work_search::FileToSearch> files = work_search::catalogued_files();
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const DataFileId id = data_files()[f].id;
+        text += "norvalixIndex.files.push({path: \"";
+        append_js_string(text, files[f].path);
+        text += "\", ways: [";
+        for (const std::string& way : files[f].menu_paths) {
+            text += '"';
+            append_js_string(text, way);
+            text += "\", ";
+        }
+        text += "], pages: [";
+        for (std::size_t part = 0; part < links.layout(id).parts(); ++part) {
+            text += '"';
+            append_js_string(text, SiteLinks::page(id, part));
+            text += "\", ";
+        }
+        text += "]});\n";
+    }
+    std::optional<std::string> failure;
+    const work_search::Words no_words({});
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const FileLayout& layout = links.layout(data_files()[f].id);
+        if (layout.error) continue;  // reported with the file's page
+        work_search::search_file(data_dir, files[f], no_words, [&](const work_search::Found& found) {
+            text += "norvalixIndex.lines.push([" + std::to_string(f) + ", " +
+                    std::to_string(found.line) + ", " +
+                    std::to_string(layout.part_of_line(found.line)) + ", \"";
+            append_js_string(text, utf8_of(found.text));
+            text += "\", \"";
+            append_js_string(text, utf8_of(found.place));
+            text += "\"]);\n";
+            if (text.size() >= (std::size_t{1} << 16)) {
+                if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && !failure) {
+                    failure = path.string() + ": " + std::strerror(errno);
+                }
+                text.clear();
+            }
+        });
+    }
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && !failure) {
+        failure = path.string() + ": " + std::strerror(errno);
+    }
+    if (std::fclose(out) != 0 && !failure) failure = path.string() + ": " + std::strerror(errno);
+    return failure;
+}
+
+}  // namespace norvalix::web
