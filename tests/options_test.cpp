@@ -61,6 +61,7 @@ TEST(Options, EachModeKeepsWhatItIsGiven) {
         {"--help --bogus", "mode 3 data[] printer[] pause 0 record[] words[] check[]"},
         {"--search x -h", "mode 3 data[] printer[] pause 0 record[] words[x,] check[]"},
         {"-V", "mode 4 data[] printer[] pause 0 record[] words[] check[]"},
+        {"--html site --data-dir d", "mode 5 data[d] printer[] pause 0 record[] words[] check[]"},
     };
     for (const Case& c : cases) EXPECT_EQ(outcome(c.line), c.expected) << c.line;
 }
@@ -75,6 +76,8 @@ TEST(Options, RefusedCommandLinesSayWhy) {
         {"--data-dir=", "--data-dir needs a value, not an empty one"},
         {"--printer ''", "--printer needs a value, not an empty one"},
         {"--check ''", "--check needs a value, not an empty one"},
+        {"--html", "--html needs a value"},
+        {"--html ''", "--html needs a value, not an empty one"},
         {"--pause 0", "--pause takes a whole number of seconds from 1 to 59, not '0'"},
         {"--pause 60", "--pause takes a whole number of seconds from 1 to 59, not '60'"},
         {"--pause 5s", "--pause takes a whole number of seconds from 1 to 59, not '5s'"},
@@ -92,6 +95,8 @@ TEST(Options, RefusedCommandLinesSayWhy) {
         {"--check --step", "--step does not apply to --check"},
         {"--search x --lines", "--lines does not apply to --search"},
         {"--overwrite", "--overwrite applies only with --record"},
+        {"--html site --step", "--step does not apply to --html"},
+        {"--html site --check", "--html and --check cannot be given together"},
         {"--check data --data-dir d",
          "--check DIR and --data-dir DIR both name the data directory"},
         // words that are no options
@@ -110,7 +115,8 @@ TEST(Options, RefusedCommandLinesSayWhy) {
 TEST(Options, HelpNamesEveryOptionOfTheTable) {
     const std::string help = help_text("/usr/share/norvalix");
     for (const char* option : {"--data-dir", "--printer", "--pause", "--step", "--record",
-                               "--overwrite", "--lines", "--search", "--check", "--help", "--version"}) {
+                               "--overwrite", "--lines", "--search", "--check", "--html", "--help",
+                               "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("/usr/share/norvalix."), std::string::npos);

@@ -19,9 +19,9 @@ enum class Mode {
     screens,  ///< no mode option: the demonstration in the terminal
     search,   ///< --search WORDS...
     check,    ///< --check [DIR]
-    html,     ///< --html DIR
     help,     ///< --help, -h
     version,  ///< --version, -V
+    html,     ///< --html DIR
 };
 
 struct Options {
