@@ -2,15 +2,21 @@
 // expanded as its screen shows it, with the entry or section it stands in; the block search
 // finds exactly what reading line by line finds, whatever the bytes and the block size.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "work_search/file_search.h"
+#include "work_search/work_search.h"
 #include "work_search/words.h"
 
 namespace norvalix::work_search {
@@ -37,17 +43,24 @@ protected:
         std::ofstream(dir_ / path, std::ios::binary) << bytes;
     }
 
-    /// Every line found, as "number|text|place".
+    /// Every line found, as "number|text|place", the parts left in the file read again.
     std::vector<std::string> find(const FileToSearch& file, const std::vector<std::string>& words,
                                   const SearchOptions& options = {}) {
         std::vector<std::string> found;
         const Words w(words);
         const auto error = search_file(dir_, file, w, [&](const Found& f) {
-            found.push_back(std::to_string(f.line) + "|" + std::string(f.text) + "|" +
-                            std::string(f.place));
+            found.push_back(std::to_string(f.line) + "|" + whole(f.text, f.text_more) + "|" +
+                            whole(f.place, f.place_more));
+            return true;
         }, options);
         EXPECT_EQ(error, std::nullopt);
         return found;
+    }
+
+    static std::string whole(std::string_view head, const MoreBytes& more) {
+        std::string text(head);
+        EXPECT_TRUE(read_again(more, [&](std::string_view piece) { text += piece; }));
+        return text;
     }
 
     std::filesystem::path dir_;
@@ -98,7 +111,7 @@ TEST_F(WorkSearchTest, EntryFilesShowTheirEntriesWithHeadingsExpanded) {
         SCOPED_TRACE(c.words.front());
         EXPECT_EQ(find(file, c.words), c.found);
         EXPECT_EQ(find(file, c.words, {64, false}), c.found) << "line by line";
-        EXPECT_EQ(find(file, c.words, {5, false, false}), c.found) << "line by line, read";
+        EXPECT_EQ(find(file, c.words, {5, false, 8}), c.found) << "line by line, lines streamed";
     }
 }
 
@@ -169,6 +182,30 @@ std::string awkward_entries(int copies) {
     return bytes;
 }
 
+// Lines far longer than a block and than what a search holds of a line: the words at their
+// start, across block edges, behind NUL runs and at their end; long ID lines, section and
+// entry headers (the places printed after each line found) and long reference list lines.
+std::string long_lines() {
+    using namespace std::string_literals;
+    const std::string filler(3000, 'a');
+    const std::string nuls(5000, '\0');
+    return crlf({"57.41.001  " + filler + " Cutworm at the end of an ID line",
+                 "second line",
+                 "  cutworm " + filler + " worm",
+                 "  " + filler + "cut" + nuls + "worm" + filler,
+                 nuls,
+                 "*5" + filler + " cutworm after a code",
+                 "  a line feed\n" + nuls + "\r is kept: cutworm" + filler,
+                 "75. " + filler + " section cutworm",
+                 "  in the long section, cutworm",
+                 "#20  " + filler + " wasps and cutworm",
+                 "x",
+                 "bc   5",
+                 "bc   9",
+                 "  " + filler + "cutwor"}) +
+           filler + "m, the last line without an end";
+}
+
 TEST_F(WorkSearchTest, TheBlockSearchFindsWhatLineByLineReadingFinds) {
     struct Case {
         const char* name;
@@ -178,23 +215,32 @@ TEST_F(WorkSearchTest, TheBlockSearchFindsWhatLineByLineReadingFinds) {
         {"awkward", awkward_entries(40)},
         {"clean", crlf(entry_lines) + crlf(entry_lines)},
         {"ctrl-z", crlf(entry_lines) + "\x1a" + crlf(entry_lines)},
+        {"long lines", long_lines()},
     };
+    write("qavlin/bctrade/bcorgs.lst",
+          crlf({"5 Trichogramma wasps " + std::string(4000, 'w') + " cutworm", "9 Lacewings"}));
     const std::vector<std::vector<std::string>> queries = {
         {"cutworm"}, {"synonyms"}, {"foods", "as"}, {"controlling"}, {"worm", "cut"},
-        {"Cutworm number 1"}, {"57.41.0"}, {"cutworm", "number", "2"}, {"cutworm with"}};
+        {"Cutworm number 1"}, {"57.41.0"}, {"cutworm", "number", "2"}, {"cutworm with"},
+        {"cutworm", "aaaa"}, {"kept: cutworm"}, {"wasps", "lacewings"}};
+    // Everything held: the reference for the searches that hold a line's first characters only.
+    const SearchOptions held{1 << 16, false, std::size_t{1} << 30};
     for (const Case& c : files) {
         write("qavlin/ord57/5741", c.bytes);
-        for (const Format format : {Format::id_entries, Format::entry_file, Format::untitled_list}) {
-            const FileToSearch file{"qavlin/ord57/5741", format, {}, ""};
+        for (const Format format : {Format::id_entries, Format::entry_file, Format::untitled_list,
+                                    Format::section_list, Format::supplier_entries}) {
+            const FileToSearch file{"qavlin/ord57/5741", format, {},
+                                    format == Format::supplier_entries ? "qavlin/bctrade/bcorgs.lst" : ""};
             for (const auto& words : queries) {
                 SCOPED_TRACE(std::string(c.name) + ": " + words.front() + ", format " +
                              std::to_string(static_cast<int>(format)));
-                const std::vector<std::string> expected = find(file, words, {1 << 16, false});
+                const std::vector<std::string> expected = find(file, words, held);
+                EXPECT_EQ(find(file, words, {5, false, 8}), expected) << "lines streamed";
                 for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{17},
                                                 std::size_t{256}, std::size_t{1} << 20}) {
                     EXPECT_EQ(find(file, words, {block, true}), expected) << "block " << block;
-                    EXPECT_EQ(find(file, words, {block, true, false}), expected)
-                        << "block " << block << ", read";
+                    EXPECT_EQ(find(file, words, {block, true, 8}), expected)
+                        << "block " << block << ", lines streamed";
                 }
             }
         }
@@ -218,10 +264,100 @@ TEST_F(WorkSearchTest, WhatCannotBeReadIsReportedAndNothingWaitsForAWriter) {
                           {"qavlin/notes/missing", "No such file or directory"}};
     for (const Case& c : cases) {
         const auto error = search_file(dir_, {c.path, Format::entry_file, {}, {}}, Words({"x"}),
-                                       [](const Found&) { ADD_FAILURE() << "found"; });
+                                       [](const Found&) {
+                                           ADD_FAILURE() << "found";
+                                           return true;
+                                       });
         ASSERT_TRUE(error.has_value()) << c.path;
         EXPECT_EQ(*error, std::string(c.path) + ": " + c.reason);
     }
+}
+
+TEST_F(WorkSearchTest, AFileCutShortWhileItIsSearchedEndsWhereItNowEnds) {
+    std::vector<std::string> lines(20000, "  a cutworm line of the entry file, one of many");
+    write("qavlin/notes/intro", crlf(lines) + std::string(100000, 'x') + " cutworm");
+    const auto path = dir_ / "qavlin/notes/intro";
+    for (const bool block_search : {true, false}) {
+        SCOPED_TRACE(block_search ? "block search" : "line by line");
+        std::filesystem::resize_file(path, std::filesystem::file_size(path));
+        std::uint64_t found = 0, last = 0;
+        std::string last_text;
+        const auto error = search_file(dir_, {"qavlin/notes/intro", Format::untitled_list, {}, {}},
+                                       Words({"cutworm"}), [&](const Found& f) {
+            // The first line found cuts the file to 1,000 bytes under the search's feet.
+            if (found++ == 0) std::filesystem::resize_file(path, 1000);
+            last = f.line;
+            return true;
+        }, {4096, block_search});
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_GT(found, 0U);
+        EXPECT_LT(last, 200U) << "lines read past what the block in hand held";
+    }
+    // A long line found as the file shrinks is printed as far as the file now goes.
+    write("qavlin/notes/intro", "cutworm " + std::string(200000, 'y') + "\r\n");
+    std::string printed;
+    search_file(dir_, {"qavlin/notes/intro", Format::untitled_list, {}, {}}, Words({"cutworm"}),
+                [&](const Found& f) {
+                    std::filesystem::resize_file(path, 70000);
+                    printed = f.text;
+                    EXPECT_TRUE(read_again(f.text_more, [&](std::string_view p) { printed += p; }));
+                    return true;
+                }, {4096});
+    EXPECT_EQ(printed.size(), 70000U);
+    EXPECT_TRUE(printed == "cutworm " + std::string(70000 - 8, 'y'));
+}
+
+TEST_F(WorkSearchTest, AReferenceListThatCannotBeOpenedIsReportedWithItsPath) {
+    write("qavlin/bctrade/bcsups1", crlf({"#20  acme insectary, wasps", "x", "bc   5"}));
+    const FileToSearch file{"qavlin/bctrade/bcsups1", Format::supplier_entries, {},
+                            "qavlin/bctrade/bcorgs.lst"};
+    const auto error = search_file(dir_, file, Words({"wasps"}), [](const Found&) {
+        ADD_FAILURE() << "a line found with its references unresolved";
+        return true;
+    });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "qavlin/bctrade/bcorgs.lst: No such file or directory");
+}
+
+// Writes that fail: on a full device, into a pipe whose reader has gone (SIGPIPE ignored, as
+// a parent may leave it), and into a descriptor closed under the output. Each ends the search
+// at once with the reason on the error stream and status 1.
+TEST_F(WorkSearchTest, AWriteThatFailsEndsTheSearchWithItsReason) {
+    write("qavlin/notes/intro", crlf(std::vector<std::string>(50000, "cutworm here, cutworm there")));
+    const std::vector<FileToSearch> files(3, {"qavlin/notes/intro", Format::untitled_list, {}, {}});
+    const auto old_pipe_action = std::signal(SIGPIPE, SIG_IGN);
+    struct Case {
+        const char* what;
+        int error;
+    };
+    for (const Case c : {Case{"a full device", ENOSPC}, Case{"a pipe without a reader", EPIPE},
+                         Case{"a closed descriptor", EBADF}}) {
+        SCOPED_TRACE(c.what);
+        std::FILE* out = nullptr;
+        int ends[2] = {-1, -1};
+        if (c.error == ENOSPC) {
+            out = std::fopen("/dev/full", "w");
+        } else {
+            ASSERT_EQ(::pipe(ends), 0);
+            out = ::fdopen(ends[1], "w");
+            ::close(ends[0]);
+            if (c.error == EBADF) ::close(ends[1]);
+        }
+        ASSERT_NE(out, nullptr);
+        char* message = nullptr;
+        std::size_t message_size = 0;
+        std::FILE* errors = ::open_memstream(&message, &message_size);
+        const WorkSearchResult result = search_work(dir_, files, Words({"cutworm"}), out, errors, true);
+        std::fclose(errors);
+        std::fclose(out);
+        EXPECT_EQ(result.write_error, c.error);
+        EXPECT_EQ(exit_status_of(result), 1);
+        EXPECT_LT(result.found, 50000U) << "the search went on after the write failed";
+        EXPECT_EQ(std::string(message), std::string("norvalix: cannot write the search's output: ") +
+                                            std::strerror(c.error) + "\n");
+        std::free(message);
+    }
+    std::signal(SIGPIPE, old_pipe_action);
 }
 
 TEST_F(WorkSearchTest, WordsMatchWhateverTheCaseOfTheirLettersInCodePage437) {

@@ -2,7 +2,6 @@
 #include "work_search/file_search.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <string.h>  // memmem, memrchr
 #include <unistd.h>
@@ -56,26 +55,20 @@ std::string number_text(double value) {
     return text;
 }
 
-std::string without_nuls(std::string_view bytes) {
-    std::string text;
-    line_rule::append_without_nuls(text, bytes);
-    return text;
-}
-
 std::string error_text(const std::string& path, int number) {
     return path + ": " + (number == EINVAL ? "not a regular file" : std::strerror(number));
 }
 
-// A regular file read forward in blocks: what has been read and not yet used stays in
-// `bytes`. The file is mapped, so that its bytes are not copied; the pages behind the part in
-// use are given back as it moves on, so that the memory used stays flat. Where it cannot be
-// mapped, it is read.
+// A regular file read forward in blocks with read(): what has been read and not yet used
+// stays in the buffer, which holds about two blocks at most. Nothing is mapped, so a file cut
+// short while it is read only ends sooner.
 class BlockFile {
 public:
-    BlockFile(const std::filesystem::path& path, std::size_t block_size, bool may_map)
+    BlockFile(const std::filesystem::path& path, std::size_t block_size)
         // Without O_NONBLOCK a FIFO would hold the open until a writer comes; as the screens
         // do, whatever is not a regular file is refused.
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), block_size_(block_size) {
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)),
+          block_size_(std::max<std::size_t>(block_size, 1)) {
         if (fd_ < 0) {
             error_ = errno;
             return;
@@ -87,121 +80,140 @@ public:
             fd_ = -1;
             return;
         }
-        if (may_map && info.st_size > 0) {
-            void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                               MAP_PRIVATE, fd_, 0);
-            if (map != MAP_FAILED) {
-                map_ = static_cast<const char*>(map);
-                map_size_ = static_cast<std::size_t>(info.st_size);
-                ::madvise(map, map_size_, MADV_SEQUENTIAL);
-            }
-        }
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     ~BlockFile() {
-        if (map_ != nullptr) ::munmap(const_cast<char*>(map_), map_size_);
         if (fd_ >= 0) ::close(fd_);
     }
     BlockFile(const BlockFile&) = delete;
     BlockFile& operator=(const BlockFile&) = delete;
 
+    int fd() const { return fd_; }
     int error() const { return error_; }
     bool at_end() const { return end_; }
-    std::string_view bytes() const {
-        if (map_ != nullptr) return std::string_view(map_ + used_, window_end_ - used_);
-        return std::string_view(buffer_).substr(used_);
-    }
+    std::string_view bytes() const { return {buffer_.data() + used_, filled_ - used_}; }
+    /// The file offset of the first byte of `bytes`.
+    std::uint64_t offset() const { return offset_; }
     void use(std::size_t count) {
         used_ += count;
-        if (map_ != nullptr && used_ - released_ >= release_step) {
-            // Pages already searched leave the process (they stay in the page cache).
-            const std::size_t upto = used_ / release_step * release_step;
-            ::madvise(const_cast<char*>(map_) + released_, upto - released_, MADV_DONTNEED);
-            released_ = upto;
-        }
+        offset_ += count;
     }
 
     /// Reads the next block after what is left; false at the end of the file or on error.
     bool read_more() {
         if (end_ || fd_ < 0) return false;
-        if (map_ != nullptr) {
-            const std::size_t before = window_end_;
-            window_end_ = std::min(map_size_, window_end_ + block_size_);
-            if (window_end_ == map_size_) end_ = true;
-            return window_end_ > before;
-        }
-        buffer_.erase(0, used_);
+        const std::size_t left = filled_ - used_;
+        if (used_ > 0 && left > 0) std::memmove(buffer_.data(), buffer_.data() + used_, left);
         used_ = 0;
-        const std::size_t had = buffer_.size();
-        buffer_.resize(had + block_size_);
+        filled_ = left;
+        if (buffer_.size() < left + block_size_) buffer_.resize(left + block_size_);
         for (;;) {
-            const ssize_t got = ::read(fd_, buffer_.data() + had, block_size_);
+            const ssize_t got = ::read(fd_, buffer_.data() + filled_, block_size_);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                error_ = errno;
+            if (got <= 0) {
+                if (got < 0) error_ = errno;
                 end_ = true;
-                buffer_.resize(had);
                 return false;
             }
-            buffer_.resize(had + static_cast<std::size_t>(got));
-            if (got == 0) end_ = true;
-            return got > 0;
+            filled_ += static_cast<std::size_t>(got);
+            return true;
         }
     }
 
 private:
-    static constexpr std::size_t release_step = std::size_t{2} << 20;
-
     int fd_;
     int error_ = 0;
     std::size_t block_size_;
-    std::string buffer_;
+    std::vector<char> buffer_;
     std::size_t used_ = 0;
+    std::size_t filled_ = 0;
+    std::uint64_t offset_ = 0;
     bool end_ = false;
-    const char* map_ = nullptr;
-    std::size_t map_size_ = 0;
-    std::size_t window_end_ = 0;
-    std::size_t released_ = 0;
 };
+
+// One step of the line rule over bytes that stream: the bytes go into `line` up to the end
+// of the line, or up to their end when the line goes on after them.
+struct LineStep {
+    std::size_t used = 0;
+    bool line_ended = false;
+    bool readable_end = false;  // a Ctrl-Z, or the end of the file: no line comes after
+};
+
+LineStep step_line(std::string_view bytes, std::uint64_t offset, bool file_ends,
+                   StreamedLine& line, bool& line_feed_may_follow) {
+    LineStep step;
+    std::size_t at = 0;
+    if (line_feed_may_follow) {
+        // The line before ended in a carriage return at the end of the bytes before.
+        if (bytes.empty()) {
+            if (file_ends) line_feed_may_follow = false;
+            step.readable_end = file_ends;
+            return step;
+        }
+        line_feed_may_follow = false;
+        if (bytes[0] == lf) at = 1;
+    }
+    if (!line.started() && line_rule::nothing_left(bytes, at)) {
+        step.used = at;
+        step.readable_end = at < bytes.size() || file_ends;  // a Ctrl-Z, or the end
+        return step;
+    }
+    const line_rule::LineStop stop = line_rule::find_line_stop(bytes.substr(at), line.ends_in_line_feed());
+    line.add(bytes.substr(at, stop.at), offset + at);
+    at += stop.at;
+    switch (stop.how) {
+    case line_rule::Stop::end_of_bytes:
+        step.line_ended = step.readable_end = file_ends;
+        break;
+    case line_rule::Stop::ctrl_z:
+        step.line_ended = step.readable_end = true;
+        at = bytes.size();
+        break;
+    case line_rule::Stop::carriage_return:
+        step.line_ended = true;
+        ++at;
+        if (at < bytes.size()) {
+            if (bytes[at] == lf) ++at;
+        } else if (!file_ends) {
+            line_feed_may_follow = true;
+        }
+        break;
+    }
+    step.used = at;
+    return step;
+}
 
 // Lines of a file one at a time by the line rule (the reference lists of commercial entries).
 class LineFile {
 public:
-    LineFile(const std::filesystem::path& path, std::size_t block_size, bool may_map)
-        : file_(path, block_size, may_map) {}
+    LineFile(const std::filesystem::path& path, std::size_t block_size, const Words& words,
+             std::size_t head_limit)
+        : file_(path, block_size), line_(words, head_limit) {}
     int error() const { return file_.error(); }
+    int fd() const { return file_.fd(); }
 
-    std::optional<std::string> next() {
+    /// The next line, or nothing at the end of the readable part (or on a failed read).
+    const StreamedLine* next() {
+        line_.clear();
         while (!done_) {
             const std::string_view bytes = file_.bytes();
-            if (line_rule::nothing_left(bytes, 0)) {
-                if (!bytes.empty() || file_.at_end()) break;  // a Ctrl-Z, or the end
+            const bool file_ends = file_.at_end();
+            if (bytes.empty() && !file_ends) {
                 file_.read_more();
                 continue;
             }
-            const line_rule::LineStop stop = line_rule::find_line_stop(bytes, false);
-            const bool whole = stop.how == line_rule::Stop::ctrl_z ||
-                               (stop.how == line_rule::Stop::carriage_return &&
-                                stop.at + 1 < bytes.size());
-            if (!whole && !file_.at_end()) {
-                file_.read_more();
-                continue;
-            }
-            std::string line = without_nuls(bytes.substr(0, stop.at));
-            std::size_t used = stop.at;
-            if (stop.how == line_rule::Stop::carriage_return) {
-                ++used;
-                if (used < bytes.size() && bytes[used] == lf) ++used;
-            }
-            if (stop.how == line_rule::Stop::ctrl_z) done_ = true;
-            file_.use(used);
-            return line;
+            const LineStep step = step_line(bytes, file_.offset(), file_ends, line_, line_feed_may_follow_);
+            file_.use(step.used);
+            if (step.readable_end) done_ = true;
+            if (step.line_ended) return &line_;
         }
-        done_ = true;
-        return std::nullopt;
+        return nullptr;
     }
 
 private:
     BlockFile file_;
+    StreamedLine line_;
+    bool line_feed_may_follow_ = false;
     bool done_ = false;
 };
 
@@ -210,13 +222,15 @@ private:
 struct NearestNumbered {
     std::string line;
     std::uint64_t number = 0;  // 0: none yet
+    MoreBytes more;            // the rest of a line too long to hold
 };
 
 class FileSearch {
 public:
     FileSearch(const std::filesystem::path& data_dir, const FileToSearch& file, const Words& words,
                const FoundSink& sink, const SearchOptions& options)
-        : data_dir_(data_dir), file_(file), words_(words), sink_(sink), options_(options) {
+        : data_dir_(data_dir), file_(file), words_(words), sink_(sink), options_(options),
+          line_(words, options.head_limit) {
         supplier_ = file.format == Format::supplier_entries;
         for (int code = 1; code <= 36; ++code) {
             char code_line[8];
@@ -231,33 +245,38 @@ public:
     }
 
     std::optional<std::string> run() {
-        BlockFile in(data_dir_ / file_.path, options_.block_size, options_.map_files);
+        BlockFile in(data_dir_ / file_.path, options_.block_size);
         if (in.error() != 0) return error_text(file_.path, in.error());
+        fd_ = in.fd();
         const bool blocks_allowed = options_.block_search && !words_.empty() &&
                                     words_.ascii_only() &&
                                     (plain_format() || file_.format == Format::id_entries);
         in.read_more();
         while (!done_) {
             const std::string_view bytes = in.bytes();
-            if (bytes.empty()) {
-                if (in.at_end()) break;
+            const bool file_ends = in.at_end();
+            const bool in_line = line_.started() || line_feed_may_follow_;
+            // Whole blocks are searched from the start of a line, with a block's worth at hand.
+            if (!file_ends && (bytes.empty() || (!in_line && bytes.size() < options_.block_size))) {
                 in.read_more();
                 continue;
             }
-            const std::size_t region = blocks_allowed ? plain_region(bytes, in.at_end()) : 0;
             std::size_t used = 0;
-            if (region > 0) {
-                search_region(bytes.substr(0, region));
-                used = region;
+            if (in_line) {
+                used = read_lines(bytes, in.offset(), file_ends, true);
             } else {
-                used = read_lines(bytes, in.at_end());
+                const std::size_t region = blocks_allowed ? plain_region(bytes, file_ends) : 0;
+                if (region > 0) {
+                    search_region(bytes.substr(0, region));
+                    used = region;
+                } else {
+                    used = read_lines(bytes, in.offset(), file_ends, false);
+                }
             }
             in.use(used);
-            if (used == 0) {
-                if (in.at_end()) break;
-                in.read_more();
-            }
+            if (file_ends && in.bytes().empty() && !line_.started()) break;
         }
+        if (!error_.empty()) return error_;
         if (in.error() != 0) return error_text(file_.path, in.error());
         return std::nullopt;
     }
@@ -283,53 +302,60 @@ private:
 
     // ---- Lines by the line rule ----
 
-    // Reads the whole lines at the start of `bytes` (and at the end of the file the last one
-    // too); returns how many bytes they took.
-    std::size_t read_lines(std::string_view bytes, bool file_ends) {
+    // Reads the lines at the start of `bytes`, which stand at `offset` in the file, as they
+    // stream: all of the bytes, or only up to the end of the first line when `one_line`.
+    // Returns how many bytes they took.
+    std::size_t read_lines(std::string_view bytes, std::uint64_t offset, bool file_ends,
+                           bool one_line) {
         std::size_t at = 0;
-        while (!done_ && !line_rule::nothing_left(bytes, at)) {
-            const line_rule::LineStop stop = line_rule::find_line_stop(bytes.substr(at), false);
-            if (stop.how == line_rule::Stop::end_of_bytes && !file_ends) break;
-            if (stop.how == line_rule::Stop::carriage_return && at + stop.at + 1 == bytes.size() &&
-                !file_ends) {
-                break;  // a line feed may follow in the next block
+        while (!done_) {
+            const LineStep step = step_line(bytes.substr(at), offset + at, file_ends, line_,
+                                            line_feed_may_follow_);
+            at += step.used;
+            if (step.line_ended) {
+                ++lines_;
+                long_line_ = line_.whole() ? nullptr : &line_;
+                take(line_.head(), lines_);
+                long_line_ = nullptr;
+                line_.clear();
             }
-            take(without_nuls(bytes.substr(at, stop.at)), ++lines_);
-            at += stop.at;
-            if (stop.how == line_rule::Stop::ctrl_z) {
-                done_ = true;
-                return bytes.size();
-            }
-            if (stop.how == line_rule::Stop::carriage_return) {
-                ++at;
-                if (at < bytes.size() && bytes[at] == lf) ++at;
-            }
+            if (step.readable_end) done_ = true;
+            if (!step.line_ended || one_line) break;
         }
-        if (line_rule::nothing_left(bytes, at) && at < bytes.size()) done_ = true;  // Ctrl-Z
         // The block search picks up from here: its idea of the nearest numbered line is ours.
         region_nearest_ = nearest_;
         return at;
     }
 
+    // Whether the line being taken, from character `from` on, holds the words; and what of it
+    // is left in the file (nothing for a line whole in memory).
+    bool line_holds_words(std::string_view line, std::size_t from) const {
+        if (long_line_ != nullptr) return long_line_->holds_words(from);
+        return words_.all_in(line.substr(std::min(from, line.size())));
+    }
+    MoreBytes line_more(bool capitals = false) const {
+        return long_line_ != nullptr ? long_line_->more(fd_, capitals) : MoreBytes{};
+    }
+
     // One line as the reader reads it: shown or not by its screen, expanded, tested.
-    void take(const std::string& line, std::uint64_t number) {
+    void take(std::string_view line, std::uint64_t number) {
         switch (file_.format) {
         case Format::entry_file:
         case Format::list_file:
         case Format::family_list:
-            if (number != 2) offer(line, number, "");
+            if (number != 2) offer_line(line, number);
             break;
         case Format::untitled_list:
         case Format::supplier_list:
         case Format::reference_list:
-            offer(line, number, "");
+            offer_line(line, number);
             break;
         case Format::section_list:
             take_section_line(line, number);
             break;
         case Format::id_entries:
             take_entry_line(line, number, nearest_);
-            if (search::begins_next_entry(line)) nearest_ = {line, number};
+            if (search::begins_next_entry(line)) nearest_ = {std::string(line), number, line_more()};
             break;
         case Format::supplier_entries:
         case Format::organism_entries:
@@ -338,70 +364,104 @@ private:
         }
     }
 
-    void take_section_line(const std::string& line, std::uint64_t number) {
-        if (number == 3) offer(line, number, "");  // the title
+    void offer_line(std::string_view line, std::uint64_t number, std::string_view place = "",
+                    const MoreBytes& place_more = {}) {
+        if (!line_holds_words(line, 0)) return;
+        found(Found{number, line, place, line_more(), place_more});
+    }
+
+    void take_section_line(std::string_view line, std::uint64_t number) {
+        if (number == 3) offer_line(line, number);  // the title
         if (number < 5 || line.empty()) return;
         const double value = numeric_value(line);
         if (value > 0) {
             place_ = "section " + number_text(value) + ": " +
-                     capitals(line.size() > 4 ? std::string_view(line).substr(4) : "");
+                     capitals(line.size() > 4 ? line.substr(4) : "");
+            place_more_ = line_more(true);
         }
-        offer(line, number, place_);
+        offer_line(line, number, place_, place_more_);
     }
 
     // `nearest` is the nearest numbered line before this one.
     void take_entry_line(std::string_view line, std::uint64_t number,
                          const NearestNumbered& nearest) {
         if (search::begins_next_entry(line)) {
-            if (is_id_line(line)) offer(line, number, "entry " + std::string(line));
+            if (is_id_line(line)) offer_line(line, number, "entry " + std::string(line), line_more());
             return;  // any other numbered line ends the entry and is not shown
         }
         if (nearest.number == 0 || !is_id_line(nearest.line)) return;  // not in an entry
         if (number == nearest.number + 1 || line.empty()) return;       // the line not shown
-        const std::optional<std::string_view> heading = entry_heading(line);
-        offer(heading ? *heading : line, number, "entry " + nearest.line);
+        const std::string place = "entry " + nearest.line;
+        if (const std::optional<std::string_view> heading = entry_heading(line)) {
+            if (words_.all_in(*heading)) found(Found{number, *heading, place, {}, nearest.more});
+            return;
+        }
+        offer_line(line, number, place, nearest.more);
     }
 
-    void take_commercial_line(const std::string& line, std::uint64_t number) {
+    void take_commercial_line(std::string_view line, std::uint64_t number) {
         if (search::is_entry_header(line)) {
-            const std::string_view after = std::string_view(line).substr(std::min<std::size_t>(
+            const std::size_t skip = std::min<std::size_t>(
                 line.size(),
-                (supplier_ ? supplier_header_text_position : organism_header_text_position) - 1));
+                (supplier_ ? supplier_header_text_position : organism_header_text_position) - 1);
+            const std::string_view after = line.substr(skip);
             header_ = supplier_ ? capitals(after) : std::string(after);
+            header_more_ = line_more(supplier_);
             place_ = "entry " + number_text(search::entry_number(line)) + ": " + header_;
+            place_more_ = header_more_;
             entry_line_ = number;
             references_.reset();
             if (!file_.reference_path.empty()) {
                 references_.emplace(data_dir_ / file_.reference_path, std::size_t{1} << 16,
-                                    options_.map_files);
+                                    words_, options_.head_limit);
+                if (references_->error() != 0) {
+                    // Its references cannot be resolved: the file is not searched further.
+                    fail(error_text(file_.reference_path, references_->error()));
+                    return;
+                }
             }
-            offer(header_, number, place_);
+            if (line_holds_words(line, skip)) {
+                found(Found{number, header_, place_, header_more_, place_more_});
+            }
             return;
         }
         if (entry_line_ == 0 || number == entry_line_ + 1 || line.empty()) return;
         if (const auto heading = commercial_heading(line)) {
-            offer(*heading, number, place_);
+            if (words_.all_in(*heading)) found(Found{number, *heading, place_, {}, place_more_});
         } else if (search::is_reference_line(line)) {
-            offer(resolved(line), number, place_);
+            offer_reference(line, number);
         } else {
-            offer(line, number, place_);
+            offer_line(line, number, place_, place_more_);
         }
     }
 
     // The reference list line a reference line stands for, read forward from where the
     // entry's last reference left the list; the line as stored when the list runs out.
-    std::string resolved(const std::string& line) {
-        if (!references_ || references_->error() != 0) return line;
-        const std::int16_t wanted = search::reference_number(line);
-        while (std::optional<std::string> item = references_->next()) {
-            if (search::resolves_reference(*item, wanted)) return *item;
+    void offer_reference(std::string_view line, std::uint64_t number) {
+        if (references_) {
+            const std::int16_t wanted = search::reference_number(line);
+            while (const StreamedLine* item = references_->next()) {
+                if (!search::resolves_reference(item->head(), wanted)) continue;
+                if (item->holds_words(0)) {
+                    found(Found{number, item->head(), place_, item->more(references_->fd()),
+                                place_more_});
+                }
+                return;
+            }
+            if (references_->error() != 0) {
+                fail(error_text(file_.reference_path, references_->error()));
+                return;
+            }
         }
-        return line;
+        offer_line(line, number, place_, place_more_);
     }
 
-    void offer(std::string_view text, std::uint64_t number, std::string_view place) {
-        if (!words_.all_in(text)) return;
-        sink_(Found{number, text, place});
+    void found(const Found& line) {
+        if (!sink_(line)) done_ = true;
+    }
+    void fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+        done_ = true;
     }
 
     // ---- The block search ----
@@ -490,11 +550,11 @@ private:
                 }
                 take_entry_line(line, number, nearest_before(region, start, number));
                 if (search::begins_next_entry(line)) {
-                    region_nearest_ = {std::string(line), number};
+                    region_nearest_ = {std::string(line), number, {}};
                     scanned_from_ = next_line_start(region, start + line.size());
                 }
             } else if (!(titled_plain() && number == 2)) {
-                offer(line, number, "");
+                offer_line(line, number);
             }
         }
         // The scan counted the whole region: what lies after the last candidate is the rest.
@@ -524,7 +584,7 @@ private:
             --number;
             const std::string_view line = line_at(region, at);
             if (search::begins_next_entry(line)) {
-                region_nearest_ = {std::string(line), number};
+                region_nearest_ = {std::string(line), number, {}};
                 break;
             }
         }
@@ -538,12 +598,19 @@ private:
     const FoundSink& sink_;
     SearchOptions options_;
 
+    int fd_ = -1;
+    std::string error_;
+    StreamedLine line_;  // the line being read by the line rule
+    bool line_feed_may_follow_ = false;
+    const StreamedLine* long_line_ = nullptr;  // the line taken, when it is too long to hold
     bool done_ = false;
     std::uint64_t lines_ = 0;  // lines read so far
     bool supplier_ = false;
     bool headings_can_match_ = false;
     std::string place_;  // the section or commercial entry of the lines read
+    MoreBytes place_more_;
     std::string header_;
+    MoreBytes header_more_;
     std::uint64_t entry_line_ = 0;
     std::optional<LineFile> references_;
     NearestNumbered nearest_;  // line by line: the nearest numbered line before the next

@@ -31,6 +31,8 @@ public:
     /// Whether folding A to Z alone is enough for these words.
     bool ascii_only() const { return ascii_only_; }
     bool empty() const { return words_.empty(); }
+    /// The words, folded.
+    const std::vector<std::string>& folded_words() const { return words_; }
 
 private:
     std::vector<std::string> words_;  // folded

@@ -1,12 +1,53 @@
 // The search of the whole work and its output.
 #include "work_search/work_search.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace norvalix::work_search {
 namespace {
 
-void put(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+// Output goes out in pieces of about this size, however long a line found.
+constexpr std::size_t output_piece = std::size_t{1} << 16;
+
+// The search's output: every write checked; after the first that fails nothing more is
+// written, and `failure` keeps its errno.
+struct Output {
+    std::FILE* out;
+    int failure = 0;
+
+    bool put(std::string& text) {
+        errno = 0;
+        if (failure == 0 && !text.empty() &&
+            std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+            failure = errno != 0 ? errno : EIO;
+        }
+        text.clear();
+        return failure == 0;
+    }
+    bool flush() {
+        errno = 0;
+        if (failure == 0 && (std::fflush(out) != 0 || std::ferror(out))) {
+            failure = errno != 0 ? errno : EIO;
+        }
+        return failure == 0;
+    }
+};
+
+// Appends a text found, shown as the terminal shows it: its head, then what is still in its
+// file, read again and written on in pieces as it comes.
+void append_found(std::string& text, std::string_view head, const MoreBytes& more, bool utf8,
+                  Output& output) {
+    append_shown(text, head, utf8);
+    if (more.empty()) return;
+    read_again(more, [&](std::string_view piece) {
+        append_shown(text, piece, utf8);
+        if (text.size() >= output_piece) output.put(text);
+    });
+}
 
 }  // namespace
 
@@ -14,8 +55,13 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
                              std::span<const FileToSearch> files, const Words& words,
                              std::FILE* out, std::FILE* errors, bool utf8) {
     WorkSearchResult result;
+    Output output{out};
+    // A closed output is told before anything is searched: a file opened then could take
+    // its descriptor.
+    if (::fcntl(fileno(out), F_GETFL) < 0) output.failure = errno;
     std::string text;
     for (const FileToSearch& file : files) {
+        if (output.failure != 0) break;
         const auto error = search_file(data_dir, file, words, [&](const Found& found) {
             ++result.found;
             text.clear();
@@ -23,35 +69,41 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
             text += ':';
             text += std::to_string(found.line);
             text += ": ";
-            append_shown(text, found.text, utf8);
+            append_found(text, found.text, found.text_more, utf8, output);
             text += '\n';
             for (const std::string& way : file.menu_paths) {
                 text += "    ";
                 text += way;
                 if (!found.place.empty()) {
                     text += " > ";
-                    append_shown(text, found.place, utf8);
+                    append_found(text, found.place, found.place_more, utf8, output);
                 }
                 text += '\n';
             }
             if (file.menu_paths.empty() && !found.place.empty()) {
                 text += "    ";
-                append_shown(text, found.place, utf8);
+                append_found(text, found.place, found.place_more, utf8, output);
                 text += '\n';
             }
-            put(out, text);
+            return output.put(text);
         });
         if (error) {
             ++result.unreadable;
-            std::fflush(out);
+            output.flush();
             std::fprintf(errors, "norvalix: %s\n", error->c_str());
         }
     }
-    std::fflush(out);
+    output.flush();
+    if (output.failure != 0) {
+        result.write_error = output.failure;
+        std::fprintf(errors, "norvalix: cannot write the search's output: %s\n",
+                     std::strerror(output.failure));
+    }
     return result;
 }
 
 int exit_status_of(const WorkSearchResult& result) {
+    if (result.write_error != 0) return 1;
     if (result.unreadable > 0) return 2;
     return result.found > 0 ? 0 : 1;
 }
