@@ -67,6 +67,7 @@ std::optional<std::string> write_search_index(const std::filesystem::path& data_
                 }
                 text.clear();
             }
+            return !failure;  // a failed write ends the search
         });
     }
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && !failure) {
