@@ -26,6 +26,7 @@
 #include "console/terminal_backend.h"
 #include "console/text_file.h"
 #include "program/data_directory.h"
+#include "program/memory.h"
 #include "program/messages.h"
 #include "program/options.h"
 #include "program/screen_table.h"
@@ -156,6 +157,9 @@ int run_program(norvalix::Backend& shown, const Options& options, std::string& m
         if (!end.reason.empty()) message = message_lines(end.reason);
     } catch (const std::bad_alloc&) {
         message = "norvalix: Out of memory\n";
+    } catch (const TerminalUnusable& failure) {
+        status = exit_status::cannot_start;
+        message = message_lines(failure.what());
     } catch (const UnhandledFailure& failure) {
         message = message_lines(failure.message);
     } catch (const std::exception& failure) {
@@ -249,6 +253,7 @@ int main(int argc, char** argv) {
     using namespace norvalix;
     // Whatever the mode, memory running out ends the run with one line: the screens have
     // given the terminal back by then.
+    prepare_for_running_out_of_memory();
     try {
         Options options;
         try {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +38,23 @@ namespace norvalix {
 namespace {
 
 std::atomic<bool> g_instance_alive{false};
+
+// The terminal's output while the program holds the terminal, for a way out past every handler.
+std::atomic<int> g_held_output_fd{-1};
+
+// Curses ends the process itself, by exit(), where it cannot go on (no memory for its picture
+// of the terminal): the terminal is given back on that way out too.
+void give_back_at_exit() {
+    const int fd = g_held_output_fd.exchange(-1);
+    if (fd < 0) return;
+    const std::string_view bytes = terminal::restore_bytes();
+    terminal::write_all(fd, bytes.data(), bytes.size());
+    terminal::disarm_restore();
+    terminal::restore_saved_modes();
+    constexpr char message[] =
+        "norvalix: the terminal library ended the run (most often for want of memory)\n";
+    terminal::write_all(STDERR_FILENO, message, sizeof message - 1);
+}
 
 std::int64_t monotonic_ns() {
     timespec ts{};
@@ -223,6 +241,8 @@ TerminalBackend::TerminalBackend(std::string printer_path)
     t.writer->set_home_region(viewer_window_top - 1, viewer_window_bottom - 1);
     t.start_over();
     terminal::install_signal_handlers();
+    static const bool give_back_registered = std::atexit(give_back_at_exit) == 0;
+    if (give_back_registered) g_held_output_fd = fileno(t.output);
     // The terminal is taken over by the first frame, in the same write: the first screen comes
     // whole and at once. Long work before it shows the grid after a frame time, as at any time.
     last_look_ns_ = monotonic_ns();
@@ -244,6 +264,7 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     draw(false);
     shut_down_ = true;
     // The scroll region reset first, then colours, cursor and keypad as they were.
+    g_held_output_fd = -1;
     t.send(terminal::restore_bytes());
     terminal::disarm_restore();
     if (t.screen != nullptr) {
@@ -323,7 +344,7 @@ void TerminalBackend::draw(bool whole) {
 void TerminalBackend::read_events(int first_timeout_ms, std::vector<InputEvent>& out) {
     Terminal& t = *terminal_;
     if (t.screen == nullptr) {
-        if (!t.set_up_key_reading()) throw std::runtime_error("cannot set up the terminal");
+        if (!t.set_up_key_reading()) throw TerminalUnusable("cannot set up the terminal");
         // A resize before curses was set up: curses saw the new size, but no key tells of it.
         const int lines = t.lines, columns = t.columns;
         t.read_size();

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@
 #include "console/backend.h"
 
 namespace norvalix {
+
+/// The terminal cannot be set up for the program (keys cannot be read from it): the program
+/// cannot start, even when this is found after the first screen went out.
+class TerminalUnusable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class TerminalBackend final : public Backend {
 public:

@@ -1,0 +1,13 @@
+// Running out of memory, wherever it happens, ends the run in the one way every mode has: a
+// std::bad_alloc that unwinds to the top of the mode, which gives the terminal back and says
+// "Out of memory".
+#pragma once
+
+namespace norvalix {
+
+/// Sets a little memory aside and installs the handler of a failed allocation: the first
+/// failure gives that memory back before std::bad_alloc is thrown, so that the exception, the
+/// unwinding and the last message find the memory they need when none is left.
+void prepare_for_running_out_of_memory();
+
+}  // namespace norvalix
