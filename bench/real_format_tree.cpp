@@ -108,9 +108,11 @@ public:
         char text[32];
         switch (form_) {
         case Form::id_entries: {
-            // Eight families of 999 entries go round; the last entry has the ninth to itself.
+            // Eight families of 999 entries go round; the last entry has the ninth to itself,
+            // with entry 001: its last digit, the commonest in the text, is the hardest
+            // for a search that looks for the key's last byte first.
             const std::int64_t family = family_ + (last ? 8 : count / 999 % 8);
-            const std::int64_t entry = last ? 999 : count % 999 + 1;
+            const std::int64_t entry = last ? 1 : count % 999 + 1;
             std::snprintf(text, sizeof text, "%s%02d.%03d", order_.c_str(),
                           static_cast<int>(family % 100), static_cast<int>(entry));
             break;

@@ -10,7 +10,7 @@
 //   ID-number entries   "57.41.001  Agrotis ipsilon ..." (qavlin/ord57/5741): the ID number,
 //                       its first 9 characters, is renumbered through the order's families
 //                       (the shipped family and the seven after it, entries 001 to 999);
-//                       the last entry has the family after those and entry 999.
+//                       the last entry has the family after those and entry 001.
 //   commercial entries  "#1   Alder Flat Insectary" (qavlin/bctrade/bcsups1, bcorgs1): the
 //                       number after "#" counts up from 1; the last is the highest.
 //   numbered lists      "  1  Alder Flat Insectary, ..." (qavlin/bctrade/bcsups.lst,
@@ -43,7 +43,7 @@ struct RealFormatFile {
     std::int64_t bytes = 0;    ///< the size of the file
     std::int64_t lines = 0;    ///< its lines (as `wc -l` counts them: each ends in CR LF)
     std::int64_t entries = 0;  ///< entry first lines in it, the last one included
-    /// The number that only the last entry's first line holds: "57.49.999", "#38581", "38581".
+    /// The number that only the last entry's first line holds: "57.49.001", "#38581", "38581".
     std::string last_number;
     /// The last entry's first line, as written without its line end.
     std::string last_entry_line;

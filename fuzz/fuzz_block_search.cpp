@@ -5,8 +5,9 @@
 // a key, or for the lines that may hold a number; byte 1 the key: its length (0 to 15) and
 // where in the file it is copied from, so that it stands in the file at least once (keys may
 // hold line ends, NULs and Ctrl-Z, and cross the edges of blocks). The file is searched for
-// every such line, once over blocks and once by reading each line and testing it; the lines
-// found, and the lines read after them, must be the same.
+// every such line over blocks, with the processor's vector instructions and without, and once
+// by reading each line and testing it; the lines found, and the lines read after them, must be
+// the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -99,8 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_from_memory(&tree, block_sizes[(data[0] >> 1 & 63) % std::size(block_sizes)]);
     const bool read_next = (data[0] & 1) != 0;
     const std::string* searched = (data[0] & 128) != 0 ? nullptr : &key;
-    if (search(searched, read_next, true) != search(searched, read_next, false))
+    const std::vector<std::string> line_by_line = search(searched, read_next, false);
+    if (search(searched, read_next, true) != line_by_line)
         fail("the block search and the line-by-line reading found other lines");
+    use_vector_scans(false);
+    const bool same_without_vectors = search(searched, read_next, true) == line_by_line;
+    use_vector_scans(true);
+    if (!same_without_vectors)
+        fail("the block search without vector instructions and the line-by-line reading found "
+             "other lines");
     read_from_memory(nullptr);
     return 0;
 }

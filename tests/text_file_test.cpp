@@ -36,6 +36,7 @@ protected:
     void TearDown() override {
         ConsoleTest::TearDown();
         use_data_directory("");
+        use_vector_scans(true);
         fs::current_path(start_directory_);
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -160,16 +161,29 @@ TEST_F(TextFileTest, ASearchOverBlocksFindsTheLinesThatHoldTheKey) {
         {"after a Ctrl-Z is never read", "a\r\n\x1a" "key\r\n", "key", {}},
         {"across the edge of a block", before_boundary + "\r\nxxkey\r\n", "key", {"xxkey"}},
         {"every line holds the empty key", "a\r\nb", "", {"a", "b"}},
+        {"among places where only its first and last bytes stand", std::string(200, '5') +
+             "5.1 5xx1 5 x1\r\nx 5x1\r\n", "5x1", {"x 5x1"}},
     };
-    for (const SearchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        open_for_reading(1, write("search.txt", c.bytes));
-        std::vector<std::string> found;
-        while (const auto line = read_to_line_holding(1, c.key)) found.emplace_back(*line);
-        expect_lines(found, c.found);
-        EXPECT_TRUE(at_end_of_file(1));
-        close_all_files();
+    // Each case alone, and after filler lines long enough that it is met inside the scan's
+    // wide steps rather than in the bytes left over at the end; with the processor's vector
+    // instructions and without.
+    const std::string filler = std::string(70, 'f') + "\r\n" + std::string(50, 'g') + "\r\n";
+    for (const bool vectors : {true, false}) {
+        use_vector_scans(vectors);
+        for (const SearchCase& c : cases) {
+            for (const std::string& before : {std::string(), filler}) {
+                if (c.key.empty() && !before.empty()) continue;  // the filler holds it too
+                SCOPED_TRACE(std::string(c.name) + (before.empty() ? "" : ", after filler") +
+                             (vectors ? "" : ", without vector instructions"));
+                restart();
+                open_for_reading(1, write("search.txt", before + c.bytes));
+                std::vector<std::string> found;
+                while (const auto line = read_to_line_holding(1, c.key)) found.emplace_back(*line);
+                expect_lines(found, c.found);
+                EXPECT_TRUE(at_end_of_file(1));
+                close_all_files();
+            }
+        }
     }
 }
 
@@ -209,21 +223,33 @@ TEST_F(TextFileTest, ASearchForNumberLinesTellsLineStartsFromBytesThatOnlyLookLi
         {"a Ctrl-Z as the second byte", "q\x1a\r9\r\n", {}},
         {"a Ctrl-Z after a number line", "x\r\n5\r\n\x1a" "6\r\n", {"5"}},
         {"a Ctrl-Z at a line start", "x\r\n\x1a\r\n7\r\n", {}},
+        {"indented text passed over, indented numbers found",
+         "  word\r\n    12 x\r\n\t\t-3\r\n  \t (5)\r\n  \r\n", {"    12 x", "\t\t-3"}},
+        {"an indent of blanks, tabs and line feeds", "x\r\n \t\n 5\r\n \n\tq\r\n", {" \t\n 5"}},
+        {"indents longer than the scan's step",
+         "x\r\n" + std::string(150, ' ') + "7\r\n" + std::string(150, ' ') + "q 8\r\n",
+         {std::string(150, ' ') + "7"}},
+        {"a digit after a carriage return that stays in its indented line", "  \n\r 5\r\n", {}},
     };
     // Each case alone, and after filler lines long enough that it is met inside the scan's
-    // wide steps rather than in the bytes left over at the end.
+    // wide steps rather than in the bytes left over at the end; with the processor's vector
+    // instructions and without.
     const std::string filler = std::string(70, 'f') + "\r\n" + std::string(50, 'g') + "\r\n";
-    for (const NumberCase& c : cases) {
-        for (const std::string& before : {std::string(), filler}) {
-            SCOPED_TRACE(std::string(c.name) + (before.empty() ? "" : ", after filler"));
-            restart();
-            open_for_reading(1, write("numbers.txt", before + c.bytes + filler));
-            std::vector<std::string> found;
-            while (const auto line = read_to_line_that_may_hold_a_number(1)) {
-                found.emplace_back(*line);
+    for (const bool vectors : {true, false}) {
+        use_vector_scans(vectors);
+        for (const NumberCase& c : cases) {
+            for (const std::string& before : {std::string(), filler}) {
+                SCOPED_TRACE(std::string(c.name) + (before.empty() ? "" : ", after filler") +
+                             (vectors ? "" : ", without vector instructions"));
+                restart();
+                open_for_reading(1, write("numbers.txt", before + c.bytes + filler));
+                std::vector<std::string> found;
+                while (const auto line = read_to_line_that_may_hold_a_number(1)) {
+                    found.emplace_back(*line);
+                }
+                expect_lines(found, c.found);
+                close_all_files();
             }
-            expect_lines(found, c.found);
-            close_all_files();
         }
     }
 }

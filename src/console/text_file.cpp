@@ -51,6 +51,9 @@ std::size_t memory_block = block_size;
 
 std::array<Slot, file_slot_count> slots;
 
+// Whether the block scans may use the processor's vector instructions.
+bool vector_scans = true;
+
 // The data directory's path once it is remembered: relative data paths are opened under it.
 std::string data_directory;
 
@@ -230,7 +233,7 @@ std::size_t end_of_last_whole_line(std::string_view bytes) {
 // an ID number (the digit that tells one entry from the next) is rare in the data, so memchr
 // finds its candidates faster than memmem finds the key; where that byte turns out to be
 // common (a candidate every 64 bytes or closer), memmem takes over.
-const char* find_key(std::string_view bytes, std::string_view key) {
+const char* find_key_bytewise(std::string_view bytes, std::string_view key) {
     if (key.size() > bytes.size()) return nullptr;
     const std::size_t before_last = key.size() - 1;
     const char* const end = bytes.data() + bytes.size();
@@ -251,6 +254,56 @@ const char* find_key(std::string_view bytes, std::string_view key) {
         from = last + 1;
         if (from == end) return nullptr;
     }
+}
+
+#if defined(__x86_64__)
+// The places of the 32 from `at` on where the byte is `first` and the byte `distance` after it
+// is `last`.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t key_candidates_avx2(
+    const char* at, std::size_t distance, __m256i first, __m256i last) {
+    const __m256i firsts =
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), first);
+    const __m256i lasts = _mm256_cmpeq_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + distance)), last);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(firsts, lasts)));
+}
+
+// The same as find_key_bytewise, sixty-four places at a time: a place is a candidate where
+// the key's first byte stands and its last byte stands where the key would end. Two bytes a
+// key's length apart are rarely both right in text, whichever digit ends the key, so few
+// candidates are compared whole and the cost does not depend on how common the key's bytes
+// are. The last places, fewer than sixty-four, are left to memmem.
+__attribute__((target("avx2"))) const char* find_key_avx2(std::string_view bytes,
+                                                          std::string_view key) {
+    if (key.size() > bytes.size()) return nullptr;
+    constexpr std::size_t width = 32;
+    const std::size_t before_last = key.size() - 1;
+    const std::size_t places = bytes.size() - before_last;  // where the key may begin
+    const __m256i first = _mm256_set1_epi8(key.front());
+    const __m256i last = _mm256_set1_epi8(key.back());
+    std::size_t from = 0;
+    for (; from + 2 * width <= places; from += 2 * width) {
+        const char* at = bytes.data() + from;
+        std::uint64_t mask =
+            key_candidates_avx2(at, before_last, first, last) |
+            static_cast<std::uint64_t>(key_candidates_avx2(at + width, before_last, first, last))
+                << width;
+        for (; mask != 0; mask &= mask - 1) {
+            const char* place = at + __builtin_ctzll(mask);
+            if (std::memcmp(place, key.data(), key.size()) == 0) return place;
+        }
+    }
+    return static_cast<const char*>(
+        ::memmem(bytes.data() + from, bytes.size() - from, key.data(), key.size()));
+}
+#endif
+
+const char* find_key(std::string_view bytes, std::string_view key) {
+#if defined(__x86_64__)
+    static const bool avx2 = processor_runs_avx2();
+    if (avx2 && vector_scans) return find_key_avx2(bytes, key);
+#endif
+    return find_key_bytewise(bytes, key);
 }
 
 bool holds(std::string_view line, std::string_view key) {
@@ -360,111 +413,177 @@ std::optional<bool> may_hold_a_number(std::string_view text) {
     return kind == ByteKind::number_start;
 }
 
-// The bytes a line whose first byte other than a blank, tab or line feed can begin a number
-// can start with: those, and the blank, tab and line feed.
-bool may_start_a_numbered_line(unsigned char byte) {
-    return may_begin_a_number(byte) || byte == ' ' || byte == '\t' || byte == line_rule::line_feed;
+// What the search for lines that may hold a number knows of sixty-four bytes, one bit a byte
+// (bit i for the byte i places on).
+struct ByteMasks {
+    std::uint64_t line_start = 0;    // may begin a line: see `may_begin_a_line`
+    std::uint64_t indent = 0;        // a blank, tab or line feed
+    std::uint64_t number_start = 0;  // may begin a number
+    std::uint64_t stop = 0;          // a NUL or Ctrl-Z
+};
+
+// Whether the byte at `at` may begin a line: it follows a carriage return and is no line feed
+// (which that carriage return would skip), or follows a carriage return and line feed. Every
+// line start is one of them; the few others (a carriage return that stays in its line after a
+// line feed of its text) are told apart by a look at their line.
+bool may_begin_a_line(const char* at) {
+    return (at[-1] == line_rule::carriage_return && *at != line_rule::line_feed) ||
+           (at[-1] == line_rule::line_feed && at[-2] == line_rule::carriage_return);
 }
 
-// Whether byte `at` (at least 2 into the bytes) is a place the search must look at: a NUL or
-// Ctrl-Z, or a possible line start whose byte may start a numbered line. A line starts right
-// after a carriage return (which skips a line feed right after it) or after a carriage return
-// and line feed. Every line start of a line that may hold a number is found; the few other
-// places found (a line begun with a blank and then a letter, say, or a carriage return that
-// stays in its line) are told apart by a look at their line.
-bool needs_a_look(const char* at) {
-    const bool after_line_end =
-        (at[-1] == line_rule::carriage_return && *at != line_rule::line_feed) ||
-        (at[-1] == line_rule::line_feed && at[-2] == line_rule::carriage_return);
-    return is_stop(*at) ||
-           (after_line_end && may_start_a_numbered_line(static_cast<unsigned char>(*at)));
+constexpr bool is_indent(char byte) {
+    return byte == ' ' || byte == '\t' || byte == line_rule::line_feed;
 }
 
-std::size_t next_place_to_look_bytewise(std::string_view bytes, std::size_t from) {
-    for (; from < bytes.size(); ++from) {
-        if (needs_a_look(bytes.data() + from)) return from;
+// The masks of the 64 bytes from `at` (at least 2 into the bytes), one byte at a time.
+ByteMasks byte_masks_bytewise(const char* at) {
+    ByteMasks masks;
+    for (unsigned i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        masks.line_start |= may_begin_a_line(at + i) ? bit : 0;
+        masks.indent |= is_indent(at[i]) ? bit : 0;
+        masks.number_start |= may_begin_a_number(static_cast<unsigned char>(at[i])) ? bit : 0;
+        masks.stop |= is_stop(at[i]) ? bit : 0;
     }
-    return std::string_view::npos;
+    return masks;
+}
+
+// The places among sixty-four bytes that need a look: each NUL or Ctrl-Z, and the first byte
+// other than a blank, tab or line feed of each line that may begin there or in the indent run
+// into them, where that byte may begin a number. `indent_goes_on` says that the indent of a
+// line runs on from the bytes before, and then of these.
+//
+// The indent is passed over by one addition: a line start in an indent, added to the indent's
+// bits, carries through the run of indent bytes it begins and sets the bit of the byte after
+// them; a line start that is no indent byte sets its own bit. What is set outside the indent
+// is each line's first byte other than those. A carry never meets a line start: the byte
+// before one is a carriage return, or a line feed right after one, which begins no run that
+// a line start is in.
+inline std::uint64_t places_to_look(const ByteMasks& masks, bool& indent_goes_on) {
+    std::uint64_t sum = 0;
+    const bool carried = __builtin_add_overflow(masks.indent, masks.line_start, &sum);
+    const bool carried_in =
+        __builtin_add_overflow(sum, static_cast<std::uint64_t>(indent_goes_on), &sum);
+    indent_goes_on = carried || carried_in;
+    const std::uint64_t first_text = sum & ~masks.indent;
+    return (first_text & masks.number_start) | masks.stop;
 }
 
 #if defined(__x86_64__)
-// The bits of the 32 bytes from `at` on that need a look. The bytes are sorted into classes
-// by two table lookups, one by the low four bits and one by the high four bits of the byte,
-// whose common bits tell the class: bits 0 to 2 a byte that may start a numbered line (bit 0
-// the digits, bit 1 the blank, "&", "+", "-" and ".", bit 2 the tab and line feed), bits 3
-// and 4 the NUL and the Ctrl-Z.
-__attribute__((target("avx2"), always_inline)) inline std::uint32_t places_to_look_avx2(
+// The masks of the 32 bytes from `at` on (at least 2 into the bytes), in the low 32 bits of
+// each. The bytes are sorted into classes by two table lookups, one by the low four bits and
+// one by the high four bits of the byte, whose common bits tell the class: bit 0 the digits,
+// bit 1 "&", "+", "-" and ".", bit 2 the tab and line feed, bit 5 the blank, bits 3 and 4
+// the NUL and the Ctrl-Z.
+// The bits of the bytes of `byte_class` that have one of `class_bits`.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t in_class_avx2(
+    __m256i byte_class, char class_bits) {
+    const __m256i none = _mm256_cmpeq_epi8(
+        _mm256_and_si256(byte_class, _mm256_set1_epi8(class_bits)), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
+}
+
+__attribute__((target("avx2"), always_inline)) inline ByteMasks byte_masks_avx2_32(
     const char* at) {
     const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i one_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
     const __m256i two_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 2));
     const __m256i cr = _mm256_set1_epi8(line_rule::carriage_return);
     const __m256i lf = _mm256_set1_epi8(line_rule::line_feed);
-    const __m256i after_line_end = _mm256_or_si256(
+    const __m256i line_start = _mm256_or_si256(
         _mm256_andnot_si256(_mm256_cmpeq_epi8(byte, lf), _mm256_cmpeq_epi8(one_before, cr)),
         _mm256_and_si256(_mm256_cmpeq_epi8(one_before, lf), _mm256_cmpeq_epi8(two_before, cr)));
     // By the low four bits: 0 digit, blank, NUL; 6 digit, "&"; 9 digit, tab; A Ctrl-Z, line
     // feed; B "+"; D "-"; E "."; the other digits.
     const __m256i by_low = _mm256_setr_epi8(
-        0x0B, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01, 0x05, 0x14, 0x02, 0x00, 0x02, 0x02,
-        0x00, 0x0B, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01, 0x05, 0x14, 0x02, 0x00, 0x02,
+        0x29, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01, 0x05, 0x14, 0x02, 0x00, 0x02, 0x02,
+        0x00, 0x29, 0x01, 0x01, 0x01, 0x01, 0x01, 0x03, 0x01, 0x01, 0x05, 0x14, 0x02, 0x00, 0x02,
         0x02, 0x00);
     // By the high four bits: 0 tab, line feed, NUL; 1 Ctrl-Z; 2 the blank and signs; 3 digits.
-    const __m256i by_high = _mm256_setr_epi8(0x0C, 0x10, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                             0, 0, 0, 0x0C, 0x10, 0x02, 0x01, 0, 0, 0, 0, 0, 0,
+    const __m256i by_high = _mm256_setr_epi8(0x0C, 0x10, 0x22, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             0, 0, 0, 0x0C, 0x10, 0x22, 0x01, 0, 0, 0, 0, 0, 0,
                                              0, 0, 0, 0, 0, 0);
     const __m256i low_bits = _mm256_set1_epi8(0x0F);
     const __m256i high = _mm256_and_si256(_mm256_srli_epi16(byte, 4), low_bits);
     const __m256i byte_class =
         _mm256_and_si256(_mm256_shuffle_epi8(by_low, _mm256_and_si256(byte, low_bits)),
                          _mm256_shuffle_epi8(by_high, high));
-    // A NUL or Ctrl-Z anywhere; a byte that may start a numbered line only after a line end.
-    const __m256i wanted = _mm256_or_si256(
-        _mm256_and_si256(after_line_end, _mm256_set1_epi8(0x07)), _mm256_set1_epi8(0x18));
-    const __m256i none =
-        _mm256_cmpeq_epi8(_mm256_and_si256(byte_class, wanted), _mm256_setzero_si256());
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
+    return {static_cast<std::uint32_t>(_mm256_movemask_epi8(line_start)),
+            in_class_avx2(byte_class, 0x24), in_class_avx2(byte_class, 0x03),
+            in_class_avx2(byte_class, 0x18)};
 }
 
-// The last bytes, fewer than sixty-four from `from` on, are tested the same way in a copy
-// padded to sixty-four, with the two bytes before them, and what the padding gives is dropped.
-// Out of line: the search reaches it once a block, and its copy would cost every call.
-__attribute__((target("avx2"), noinline)) std::size_t next_place_to_look_in_last_bytes_avx2(
-    std::string_view bytes, std::size_t from) {
-    constexpr std::size_t width = 32;
-    const std::size_t left = bytes.size() - from;
-    char padded[2 + 2 * width] = {};
-    std::memcpy(padded, bytes.data() + from - 2, 2 + left);
-    const std::uint64_t mask =
-        (places_to_look_avx2(padded + 2) |
-         static_cast<std::uint64_t>(places_to_look_avx2(padded + 2 + width)) << width) &
-        ((std::uint64_t{1} << left) - 1);
-    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
-    return std::string_view::npos;
-}
-
-__attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_view bytes,
-                                                                    std::size_t from) {
-    constexpr std::size_t width = 32;
-    while (from + 2 * width <= bytes.size()) {
-        const char* at = bytes.data() + from;
-        const std::uint64_t mask =
-            places_to_look_avx2(at) |
-            static_cast<std::uint64_t>(places_to_look_avx2(at + width)) << width;
-        if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctzll(mask));
-        from += 2 * width;
-    }
-    if (from >= bytes.size()) return std::string_view::npos;
-    return next_place_to_look_in_last_bytes_avx2(bytes, from);
+__attribute__((target("avx2"), always_inline)) inline ByteMasks byte_masks_avx2(
+    const char* at) {
+    const ByteMasks low = byte_masks_avx2_32(at);
+    const ByteMasks high = byte_masks_avx2_32(at + 32);
+    const auto joined = [](std::uint64_t low_bits, std::uint64_t high_bits) {
+        return (low_bits & 0xFFFFFFFFu) | high_bits << 32;
+    };
+    return {joined(low.line_start, high.line_start), joined(low.indent, high.indent),
+            joined(low.number_start, high.number_start), joined(low.stop, high.stop)};
 }
 #endif
 
-// The first place at or after `from` (at least 2) that needs a look, or npos. Where the
-// processor has AVX2, sixty-four bytes are tested at once.
+// The last bytes of a scan, fewer than sixty-four from `from` on, in a copy padded to
+// sixty-four, with the two bytes before them, so that they are tested as the others are;
+// what the padding gives is dropped.
+class LastBytes {
+public:
+    LastBytes(std::string_view bytes, std::size_t from) : from_(from), left_(bytes.size() - from) {
+        std::memcpy(padded_, bytes.data() + from - 2, 2 + left_);
+    }
+    const char* bytes() const { return padded_ + 2; }
+    /// The first of `places` found in the copy, as a place of the bytes, or npos.
+    std::size_t first_of(std::uint64_t places) const {
+        places &= (std::uint64_t{1} << left_) - 1;
+        return places != 0 ? from_ + static_cast<std::size_t>(__builtin_ctzll(places))
+                           : std::string_view::npos;
+    }
+
+private:
+    std::size_t from_;
+    std::size_t left_;
+    char padded_[2 + 64] = {};
+};
+
+// The first place at or after `from` (at least 2, a line's start) that needs a look, or
+// npos, sixty-four bytes at a time.
+std::size_t next_place_to_look_bytewise(std::string_view bytes, std::size_t from) {
+    bool indent_goes_on = false;
+    for (; from + 64 <= bytes.size(); from += 64) {
+        const std::uint64_t places =
+            places_to_look(byte_masks_bytewise(bytes.data() + from), indent_goes_on);
+        if (places != 0) return from + static_cast<std::size_t>(__builtin_ctzll(places));
+    }
+    if (from >= bytes.size()) return std::string_view::npos;
+    const LastBytes last(bytes, from);
+    return last.first_of(places_to_look(byte_masks_bytewise(last.bytes()), indent_goes_on));
+}
+
+#if defined(__x86_64__)
+// The same with the masks made by AVX2; the loop is written again so that the masks are made
+// inline, with the vector instructions.
+__attribute__((target("avx2"))) std::size_t next_place_to_look_avx2(std::string_view bytes,
+                                                                    std::size_t from) {
+    bool indent_goes_on = false;
+    for (; from + 64 <= bytes.size(); from += 64) {
+        const std::uint64_t places =
+            places_to_look(byte_masks_avx2(bytes.data() + from), indent_goes_on);
+        if (places != 0) return from + static_cast<std::size_t>(__builtin_ctzll(places));
+    }
+    if (from >= bytes.size()) return std::string_view::npos;
+    const LastBytes last(bytes, from);
+    return last.first_of(places_to_look(byte_masks_avx2(last.bytes()), indent_goes_on));
+}
+#endif
+
+// The first place at or after `from` (at least 2, a line's start) that needs a look, or npos.
+// Where the processor has AVX2, the masks of sixty-four bytes are made at once.
 std::size_t next_place_to_look(std::string_view bytes, std::size_t from) {
 #if defined(__x86_64__)
     static const bool avx2 = processor_runs_avx2();
-    if (avx2) return next_place_to_look_avx2(bytes, from);
+    if (avx2 && vector_scans) return next_place_to_look_avx2(bytes, from);
 #endif
     return next_place_to_look_bytewise(bytes, from);
 }
@@ -606,6 +725,8 @@ int open_error_number(int errno_value, const std::string& path) {
         return error::file_not_found;
     }
 }
+
+void use_vector_scans(bool use) { vector_scans = use; }
 
 void use_data_directory(std::string path) { data_directory = std::move(path); }
 

@@ -40,6 +40,11 @@ std::optional<std::string_view> read_to_line_holding(int slot, std::string_view 
 /// sign, a point or "&"). Every line of a value above 0 is one of them.
 std::optional<std::string_view> read_to_line_that_may_hold_a_number(int slot);
 
+/// Whether the block searches use the processor's vector instructions where it has them (the
+/// default), or test the bytes without them as a processor without them does: the tests and
+/// fuzz targets hold both ways to the same lines.
+void use_vector_scans(bool use);
+
 /// True when nothing is left to read or the next byte is a Ctrl-Z.
 bool at_end_of_file(int slot);
 
