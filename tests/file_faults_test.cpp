@@ -1,7 +1,17 @@
 // Files that change under the program while it waits: a section list that vanishes between the
-// two passes of the numbered-section viewer, and a directory that stands where an entry file
-// should be until the user puts the file there. The world changes from the backend's wait hook.
+// two passes of the numbered-section viewer, a directory that stands where an entry file
+// should be until the user puts the file there, and a data directory deeper than PATH_MAX,
+// removed and put back. The world changes from the backend's wait hook.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
 
 #include "program_fixture.h"
 
@@ -127,6 +137,113 @@ TEST_F(FileFaultsTest, DirectoryInPlaceOfTheFileIsAskedForUntilTheFileIsThere) {
     expected[22] = double_rule_text;
     expected[24] = "ENTER (0) to return:";
     EXPECT_EQ(rows(), expected);
+}
+
+// Removes the directory `name` in the directory `parent` with all it holds, through directory
+// descriptors, so that no path longer than the system takes is ever named.
+void remove_all_at(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        DIR* directory = ::fdopendir(fd);
+        std::vector<std::string> entries;
+        while (const dirent* entry = ::readdir(directory)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                entries.emplace_back(entry->d_name);
+        }
+        for (const std::string& entry : entries) {
+            if (::unlinkat(fd, entry.c_str(), 0) != 0) remove_all_at(fd, entry.c_str());
+        }
+        ::closedir(directory);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A chain of directories under the current one, whose absolute path is longer than PATH_MAX;
+// the process stands in the deepest. Removed whole when it goes.
+class DeepDirectory {
+public:
+    DeepDirectory() : top_(std::filesystem::current_path()), path_(top_.string()) {
+        while (path_.size() <= PATH_MAX) {
+            EXPECT_EQ(::mkdir(name.c_str(), 0700), 0);
+            EXPECT_EQ(::chdir(name.c_str()), 0);
+            path_ += "/" + name;
+        }
+    }
+    ~DeepDirectory() {
+        std::filesystem::current_path(top_);
+        remove_all_at(AT_FDCWD, name.c_str());
+    }
+    DeepDirectory(const DeepDirectory&) = delete;
+    DeepDirectory& operator=(const DeepDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    static inline const std::string name = std::string(200, 'd');
+
+private:
+    std::filesystem::path top_;
+    std::string path_;
+};
+
+const std::vector<std::string> intro = {"THE ENTRY", "not shown", "first line", "second line"};
+
+std::vector<std::string> intro_screen() {
+    std::vector<std::string> expected =
+        grid({"THE ENTRY", double_rule_text, "", "first line", "second line"});
+    expected[22] = double_rule_text;
+    expected[24] = "ENTER (0) to return:";
+    return expected;
+}
+
+class DeepDataDirectoryTest : public FileFaultsTest {
+protected:
+    void TearDown() override {
+        use_data_directory("");
+        FileFaultsTest::TearDown();
+    }
+};
+
+TEST_F(DeepDataDirectoryTest, AnEntryIsShownFromADataDirectoryDeeperThanPathMax) {
+    const DeepDirectory deep;
+    write_file("qavlin\\notes\\intro", intro);
+    use_data_directory(std::filesystem::current_path().string());  // as the program starts
+    ASSERT_GT(deep.path().size(), std::size_t{PATH_MAX});
+    current_file = "qavlin\\notes\\intro";
+    run(ScreenId::interactive_viewer);
+    EXPECT_EQ(errors, std::vector<int>{});
+    EXPECT_EQ(rows(), intro_screen());
+}
+
+TEST_F(DeepDataDirectoryTest, ADeepDataDirectoryRemovedAndPutBackIsFoundAgain) {
+    const DeepDirectory deep;
+    use_data_directory(deep.path());
+    // The process goes on standing in the directory removed, as it would.
+    const int removed = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parent = ::open("..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(removed, 0);
+    ASSERT_GE(parent, 0);
+    remove_all_at(parent, DeepDirectory::name.c_str());
+    current_file = "qavlin\\notes\\intro";
+    int prompts = 0;
+    backend.on_wait([&](HeadlessBackend& b) {
+        if (!screen_text()[0].starts_with(disk_prompt) || b.keys_pending() ||
+            queued_key_count() > 0)
+            return;
+        if (++prompts == 1) {  // put back a new directory of the same name, then stand again
+            EXPECT_EQ(::fchdir(parent), 0);          // in the one removed
+            EXPECT_EQ(::mkdir(DeepDirectory::name.c_str(), 0700), 0);
+            EXPECT_EQ(::chdir(DeepDirectory::name.c_str()), 0);
+            write_file("qavlin\\notes\\intro", intro);
+            EXPECT_EQ(::fchdir(removed), 0);
+        }
+        b.type("\r");
+    });
+    run(ScreenId::interactive_viewer);
+    ::close(removed);
+    ::close(parent);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(errors, std::vector<int>{error::path_not_found});
+    EXPECT_EQ(rows(), intro_screen());
 }
 
 }  // namespace

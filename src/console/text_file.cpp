@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -673,13 +674,73 @@ void close_slot(Slot& slot) {
     slot.next_nul = slot.next_ctrl_z = unknown;
 }
 
+// Opens `path` with `flags` as open() does, also when it is too long for the system to take in
+// one call (PATH_MAX), as the path of a data directory deep in the tree of directories can be:
+// the directories of a longer path are opened a stretch at a time, each from the one before.
+// The path is still looked up from its start on every call, as a short one is, so that a
+// directory removed and put back is found again.
+int open_path(const std::string& path, int flags) {
+    if (path.size() < PATH_MAX) return ::open(path.c_str(), flags);
+#if defined(O_PATH)
+    constexpr int directory_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int directory_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    int directory = AT_FDCWD;
+    const auto close_directory = [&directory] {
+        const int kept = errno;
+        if (directory != AT_FDCWD) ::close(directory);
+        directory = AT_FDCWD;
+        errno = kept;
+    };
+    std::size_t from = 0;
+    while (path.size() - from >= PATH_MAX) {
+        // The longest stretch from `from` that ends before a slash and fits in one call.
+        const std::size_t slash = path.rfind('/', from + PATH_MAX - 1);
+        if (slash == std::string::npos || slash < from || slash == 0) {
+            close_directory();
+            errno = ENAMETOOLONG;  // a name longer than any directory holds
+            return -1;
+        }
+        if (slash == from) {  // a slash after the directory opened last
+            ++from;
+            continue;
+        }
+        const int next = ::openat(directory, path.substr(from, slash - from).c_str(),
+                                  directory_flags);
+        close_directory();
+        if (next < 0) return -1;
+        directory = next;
+        from = slash + 1;
+    }
+    const int fd = ::openat(directory, path.c_str() + from, flags);
+    close_directory();
+    return fd;
+}
+
+// stat() of `path`, of any length.
+int stat_path(const std::string& path, struct stat& info) {
+    if (path.size() < PATH_MAX) return ::stat(path.c_str(), &info);
+#if defined(O_PATH)
+    const int fd = open_path(path, O_PATH | O_CLOEXEC);
+#else
+    const int fd = open_path(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+    if (fd < 0) return -1;
+    const int result = ::fstat(fd, &info);
+    const int kept = errno;
+    ::close(fd);
+    errno = kept;
+    return result;
+}
+
 bool directory_missing(const std::string& path) {
     for (std::size_t slash = path.find('/'); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         if (slash == 0) continue;
         struct stat info {};
         const std::string directory = path.substr(0, slash);
-        if (::stat(directory.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+        if (stat_path(directory, info) != 0) return errno == ENOENT || errno == ENOTDIR;
         if (!S_ISDIR(info.st_mode)) return true;
     }
     return false;
@@ -761,7 +822,7 @@ void open_for_reading(int number, std::string_view data_path) {
         }
         // Without O_NONBLOCK a FIFO would hold the open until a writer comes, out of reach of
         // the break check; whatever is not a regular file is then refused.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = open_path(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return open_error_number(errno, path);
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

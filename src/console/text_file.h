@@ -50,9 +50,10 @@ bool at_end_of_file(int slot);
 
 void close_all_files();
 
-/// Opens relative data paths under the directory `path` (an absolute path) rather than through
-/// the directory the process stands in, so that a data directory removed and put back at the
-/// same path is found again on the next retry. An empty path: the current directory.
+/// Opens relative data paths under the directory `path` (an absolute path, of any length, also
+/// longer than PATH_MAX) rather than through the directory the process stands in, so that a
+/// data directory removed and put back at the same path is found again on the next retry. An
+/// empty path: the current directory.
 void use_data_directory(std::string path);
 
 /// Files held in memory, by the path as it is opened (slashes: "qavlin/notes/intro").
