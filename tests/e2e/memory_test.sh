@@ -21,7 +21,9 @@ limit_run() {
 }
 for mode in "--search black cutworm" "--check" "--help"; do
     ran_out=0 worked=0
-    for kb in $(seq 3000 100 9000); do
+    # Steps of 25 KB: the limits where --help runs out of memory, above what the loader needs
+    # and below what the program needs, span only about 90 KB, which moves with the build.
+    for kb in $(seq 3000 25 9000); do
         # shellcheck disable=SC2086
         limit_run "$kb" --data-dir "$E2E_DATA" $mode
         [ "$mode" = --help ] && limit_run "$kb" --help
