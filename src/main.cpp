@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "catalogue/folders.h"
-#include "check/data_check.h"
+#include "check/check_output.h"
 #include "console/console.h"
 #include "console/lines/lines_backend.h"
 #include "console/recording.h"
@@ -49,21 +49,6 @@ using norvalix::Options;
 constexpr std::string_view licence =
     "Copyright (c) 2026 Norvalix developers.\n"
     "MIT License, for the program and its data tree alike.\n";
-
-// Standard output as a stream, for the check's report. Made only when the check runs: the
-// standard streams of <iostream> would be built (with their locale) at every start.
-class StandardOutput : public std::streambuf {
-  protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        return std::fputc(traits_type::to_char_type(c), stdout) == EOF ? traits_type::eof() : c;
-    }
-    std::streamsize xsputn(const char* text, std::streamsize size) override {
-        return static_cast<std::streamsize>(
-            std::fwrite(text, 1, static_cast<std::size_t>(size), stdout));
-    }
-    int sync() override { return std::fflush(stdout) == 0 ? 0 : -1; }
-};
 
 // A command line the program cannot run.
 [[noreturn]] void refuse(const std::string& message) {
@@ -134,10 +119,8 @@ int search(const Options& options) {
 
 // --check: the report on the data tree, on standard output.
 int check(const Options& options) {
-    StandardOutput standard_output;
-    std::ostream out(&standard_output);
-    return norvalix::check_data_tree(
-        data_tree_dir(!options.check_dir.empty() ? options.check_dir : options.data_dir), out);
+    return norvalix::check_data_tree_to_standard_output(
+        data_tree_dir(!options.check_dir.empty() ? options.check_dir : options.data_dir));
 }
 
 // Runs the screens from start-up on `shown` (recorded too with --record) until the program

@@ -19,6 +19,7 @@
 #include "catalogue/data_files.h"
 #include "check/data_check.h"
 #include "check/data_file.h"
+#include "check/line_stream.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/text_file.h"
@@ -78,6 +79,7 @@ std::map<std::string, Lines> sound_tree() {
     tree[path(scientific_names_index)] = {"SCIENTIFIC NAMES: A", "",
                                           "Agrotis ipsilon ... 57.41.001",
                                           "Agrotis orthogonia ... 57.41.002",
+                                          "Agrotis ypsilon ... 57.41.001",
                                           "Apis mellifera ... 61.19.056"};
     tree[path(order_list)] = {"ORDERS", "", "  57 - Moths and Butterflies"};
     tree[path(family_list)] = {"FAMILIES", "", "Superfamily Noctuoidea",
@@ -362,7 +364,9 @@ TEST_P(DataCheckFaultTest, IsReportedAtItsFileAndLineAlone) {
         return f.rfind(at, 0) == 0 && f.find(fault.message) != std::string::npos;
     });
     EXPECT_TRUE(found) << "expected at " << at << ": " << fault.message << "\n" << run.output;
+    // Beyond its file only an index line may be reported, whose entry the fault took away.
     for (const std::string& finding : run.findings) {
+        if (finding.find("has no entry in " + file + ":") != std::string::npos) continue;
         EXPECT_EQ(finding.rfind(file, 0), 0u) << "reported beyond " << file << ":\n" << run.output;
     }
 }
@@ -377,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(DataCheck, DataCheckFaultTest, ::testing::ValuesIn(faul
                          });
 
 // The checker's own split of the bytes must give the lines the reader gives, or its line
-// numbers would point beside the faults.
-TEST_F(DataCheckTest, TheByteScanSplitsLinesAsTheReaderDoes) {
+// numbers would point beside the faults; and so whatever the size of the blocks it reads.
+TEST(DataCheckLines, SplitAsTheReaderSplitsThemInBlocksOfAnySize) {
     static HeadlessBackend backend;
     attach_backend(backend);
     const std::vector<std::string> cases = {
@@ -391,6 +395,7 @@ TEST_F(DataCheckTest, TheByteScanSplitsLinesAsTheReaderDoes) {
         "a\n\rb\r\n",
         "a\n\r\nb",
         "a\n\0\rb\r\n"s,
+        "a\n\0\0\0\rb\r\n"s,
         "a\0b\r\n"s,
         "\0"s,
         "ab\x1a" "cd",
@@ -398,11 +403,50 @@ TEST_F(DataCheckTest, TheByteScanSplitsLinesAsTheReaderDoes) {
         "ab\r\n\x1a",
     };
     for (const std::string& bytes : cases) {
-        write_bytes("qavlin\\scan", bytes);
-        const checking::DataFile read = checking::read_data_file(dir(), "qavlin\\scan");
-        ASSERT_EQ(read.open_error, 0);
-        EXPECT_EQ(read.read_error, 0);
-        EXPECT_EQ(checking::scan_bytes(bytes).texts, read.lines) << testing::PrintToString(bytes);
+        const MemoryTree tree = {{"qavlin/scan", bytes}};
+        read_from_memory(&tree);
+        std::vector<std::string> read;
+        open_for_reading(1, "qavlin\\scan");
+        while (!at_end_of_file(1)) read.emplace_back(read_file_line(1));
+        close_all_files();
+        read_from_memory(nullptr);
+        for (std::size_t block : {1u, 2u, 3u, 5u, 4096u}) {
+            checking::check_from_memory(&tree, block);
+            checking::LineStream stream("qavlin/scan");
+            std::vector<std::string> split;
+            while (const checking::StreamLine* line = stream.next()) {
+                split.emplace_back(line->text);
+                EXPECT_EQ(line->length, line->text.size());
+            }
+            checking::check_from_memory(nullptr);
+            EXPECT_EQ(split, read) << testing::PrintToString(bytes) << " in blocks of " << block;
+        }
+    }
+}
+
+// Of a long line the first bytes are kept and the whole is measured: its length without its
+// NULs, and where its first tab and line feed stand, wherever the blocks end.
+TEST(DataCheckLines, ALongLineIsKeptInPartAndMeasuredWhole) {
+    const std::size_t kept = checking::kept_line_bytes;
+    std::string line = std::string(kept - 1, 'a') + std::string(10, '\0') + "b\tc\nd";
+    const MemoryTree tree = {{"f", line + "\r\nnext\r\n"}};
+    for (std::size_t block : {7u, 4096u}) {
+        checking::check_from_memory(&tree, block);
+        checking::LineStream stream("f");
+        const checking::StreamLine* first = stream.next();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text, std::string(kept - 1, 'a') + "b");
+        EXPECT_EQ(first->length, kept + 4);
+        EXPECT_TRUE(first->cut());
+        EXPECT_TRUE(first->nul);
+        EXPECT_EQ(first->tab, kept + 1);
+        EXPECT_EQ(first->bare_line_feed, kept + 3);
+        EXPECT_EQ(first->end, checking::LineEnd::cr_lf);
+        const checking::StreamLine* second = stream.next();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->text, "next");
+        EXPECT_EQ(stream.next(), nullptr);
+        checking::check_from_memory(nullptr);
     }
 }
 

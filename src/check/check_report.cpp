@@ -1,27 +1,41 @@
 #include "check/check_report.h"
 
 #include <algorithm>
-#include <map>
+
+#include "work_search/words.h"
 
 namespace norvalix::checking {
+namespace {
+
+std::string counted(long count, std::string_view one, std::string_view more) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
+}  // namespace
+
+void Report::add(std::string_view file, int line, Severity severity, std::string message) {
+    (severity == Severity::problem ? problems_ : warnings_) += 1;
+    auto kept = kept_.find(file);
+    if (kept == kept_.end()) kept = kept_.emplace(std::string(file), 0).first;
+    if (kept->second < kept_findings_per_file) {
+        ++kept->second;
+        findings_.push_back({std::string(file), line, severity, std::move(message)});
+        return;
+    }
+    auto left = left_.find(file);
+    if (left == left_.end()) left = left_.emplace(std::string(file), Left{}).first;
+    (severity == Severity::problem ? left->second.problems : left->second.warnings) += 1;
+}
 
 void Report::problem(std::string_view file, int line, std::string message) {
-    findings_.push_back({std::string(file), line, Severity::problem, std::move(message)});
+    add(file, line, Severity::problem, std::move(message));
 }
 
 void Report::warning(std::string_view file, int line, std::string message) {
-    findings_.push_back({std::string(file), line, Severity::warning, std::move(message)});
+    add(file, line, Severity::warning, std::move(message));
 }
 
-int Report::problems() const {
-    return static_cast<int>(std::count_if(findings_.begin(), findings_.end(), [](const Finding& f) {
-        return f.severity == Severity::problem;
-    }));
-}
-
-int Report::warnings() const { return static_cast<int>(findings_.size()) - problems(); }
-
-void Report::print(std::ostream& out) const {
+void Report::print(std::ostream& out, bool utf8) const {
     std::map<std::string_view, std::size_t> file_order;
     for (const Finding& finding : findings_) file_order.emplace(finding.file, file_order.size());
     std::vector<const Finding*> sorted;
@@ -31,17 +45,27 @@ void Report::print(std::ostream& out) const {
         const std::size_t fb = file_order.at(b->file);
         return fa != fb ? fa < fb : a->line < b->line;
     });
-    for (const Finding* finding : sorted) {
-        out << finding->file;
-        if (finding->line > 0) out << ':' << finding->line;
-        out << ": " << (finding->severity == Severity::warning ? "warning: " : "")
-            << finding->message << '\n';
+    std::string text;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const Finding& finding = *sorted[i];
+        text = finding.file;
+        if (finding.line > 0) text += ':' + std::to_string(finding.line);
+        text += ": ";
+        if (finding.severity == Severity::warning) text += "warning: ";
+        text += finding.message;
+        out << work_search::shown_text(text, utf8) << '\n';
+        const bool last_of_file = i + 1 == sorted.size() || sorted[i + 1]->file != finding.file;
+        if (!last_of_file) continue;
+        if (const auto left = left_.find(finding.file); left != left_.end()) {
+            out << work_search::shown_text(finding.file, utf8) << ": and "
+                << counted(left->second.problems, "problem", "problems") << " and "
+                << counted(left->second.warnings, "warning", "warnings")
+                << " more, not listed\n";
+        }
     }
-    const int problem_count = problems();
-    const int warning_count = warnings();
-    out << "checked " << files_ << (files_ == 1 ? " file: " : " files: ") << problem_count
-        << (problem_count == 1 ? " problem, " : " problems, ") << warning_count
-        << (warning_count == 1 ? " warning\n" : " warnings\n");
+    out << "checked " << files_ << (files_ == 1 ? " file: " : " files: ")
+        << counted(problems_, "problem, ", "problems, ")
+        << counted(warnings_, "warning\n", "warnings\n");
 }
 
 }  // namespace norvalix::checking

@@ -2,6 +2,8 @@
 // mistakes that the program would still show), each at a file and a line of it.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ struct Finding {
     std::string message;
 };
 
+/// Of one file the report keeps this many findings; the rest are counted, so that a file of
+/// any size with a fault on every line leaves the memory used flat.
+inline constexpr std::size_t kept_findings_per_file = 500;
+
 class Report {
 public:
     void problem(std::string_view file, int line, std::string message);
@@ -25,17 +31,29 @@ public:
     void count_file() { ++files_; }
 
     int files() const { return files_; }
-    int problems() const;
-    int warnings() const;
+    long problems() const { return problems_; }
+    long warnings() const { return warnings_; }
     const std::vector<Finding>& findings() const { return findings_; }
 
     /// Every finding as "file:line: message" (file-wide ones as "file: message"), grouped by
-    /// file in the order the files were first reported on and by line within a file; then the
-    /// summary line.
-    void print(std::ostream& out) const;
+    /// file in the order the files were first reported on and by line within a file, with a
+    /// line for the findings of a file past those kept; then the summary line. The bytes of
+    /// the data go out as the screens show them: glyphs in UTF-8 when `utf8`, else ASCII with
+    /// "?", never as control characters.
+    void print(std::ostream& out, bool utf8 = false) const;
 
 private:
+    struct Left {
+        long problems = 0;
+        long warnings = 0;
+    };
+    void add(std::string_view file, int line, Severity severity, std::string message);
+
     std::vector<Finding> findings_;
+    std::map<std::string, std::size_t, std::less<>> kept_;  // findings kept, by file
+    std::map<std::string, Left, std::less<>> left_;          // and those left out
+    long problems_ = 0;
+    long warnings_ = 0;
     int files_ = 0;
 };
 

@@ -14,8 +14,9 @@ namespace norvalix {
 
 /// Checks the data tree qavlin/ in `dir` and writes what it finds to `out`, then a summary
 /// line ("checked N files: M problems, W warnings"). Warnings mark likely mistakes that the
-/// program would still show. Returns the exit status: 0 when there are no problems, 1
-/// otherwise. Attaches a headless backend of its own to the Console.
-int check_data_tree(const std::string& dir, std::ostream& out);
+/// program would still show. The bytes of the data are written as their glyphs in UTF-8 when
+/// `utf8`, else as ASCII with "?". Returns the exit status: 0 when there are no problems, 1
+/// otherwise. The files are read a block at a time, and what is kept of them is bounded.
+int check_data_tree(const std::string& dir, std::ostream& out, bool utf8 = false);
 
 }  // namespace norvalix
