@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "catalogue/data_files.h"
+#include "check/check_report.h"
 #include "check/data_check.h"
 #include "check/data_file.h"
 #include "check/line_stream.h"
@@ -88,7 +91,7 @@ std::map<std::string, Lines> sound_tree() {
                                   "", "*1", "  Agrotis ypsilon.", "*31", "  Parasites.",
                                   "57.41.002  Agrotis orthogonia", "", "*7", "  Cuts plants."};
     tree[path(second_tour_entries)] = {
-        wanted_text(second_tour_entries) + "  Apis mellifera, Honey Bee", "", "#1",
+        wanted_text(second_tour_entries) + "  Apis mellifera, Honey Bee", "", "*18", "#1",
         "  Stings wasps."};
     tree[path(plants_letter_list)] = {"Rose 115"};
     tree[path(botanical_groups_list)] = {"BOTANICAL GROUPS", "", "115) Rose family"};
@@ -154,6 +157,71 @@ TEST_F(DataCheckTest, ADirectoryWithoutATreeFails) {
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.findings.size(), 1u) << run.output;
     EXPECT_EQ(run.findings[0].rfind("qavlin: ", 0), 0u) << run.output;
+}
+
+// Data bytes reach the report as the screens show them: a title-setting escape sequence in a
+// heading code, and the one-byte CSI, come out as glyphs in UTF-8 and as "?" in ASCII.
+TEST_F(DataCheckTest, TheReportShowsDataBytesAsGlyphsNeverAsControls) {
+    write_tree(sound_tree());
+    write_lines(path(family_entries),
+                {"57.41.001  Agrotis ipsilon", "", "*\x1b]0;PWN\x07", "  \x9b" "2J"});
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+        std::ostringstream out;
+        check_data_tree(dir(), out, utf8);
+        const std::string report = out.str();
+        const std::string shown = utf8 ? "\xe2\x86\x90]0;PWN\xe2\x80\xa2" : "?]0;PWN?";
+        EXPECT_NE(report.find("qavlin/ord57/5741:3: heading code \"*" + shown + "\""),
+                  std::string::npos)
+            << report;
+        for (std::size_t i = 0; i < report.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(report[i]);
+            EXPECT_TRUE(byte == '\n' || (byte >= 32 && byte != 127)) << "byte " << int(byte);
+            if (!utf8) {
+                EXPECT_LT(byte, 0x80) << "byte " << int(byte);
+            }
+            // A C1 control in UTF-8 is 0xc2 then 0x80 to 0x9f.
+            if (byte == 0xc2 && i + 1 < report.size()) {
+                EXPECT_GE(static_cast<unsigned char>(report[i + 1]), 0xa0) << report;
+            }
+        }
+    }
+}
+
+// A data file that is a loop of symbolic links is reported as that, not as a missing file.
+TEST_F(DataCheckTest, ASymbolicLinkLoopIsReportedAsWhatItIs) {
+    write_tree(sound_tree());
+    const fs::path intro = dir_ / platform_path(path(introduction));
+    fs::remove(intro);
+    fs::create_symlink(intro.filename(), intro);
+    const CheckRun run = run_check(dir());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.findings.size(), 1u) << run.output;
+    EXPECT_EQ(run.findings[0], "qavlin/notes/intro: cannot be opened (error 53, " +
+                                   std::string(std::strerror(ELOOP)) +
+                                   "): it is opened by the Notes menu, choice 2, and the "
+                                   "program would ask for the proper disk at the interactive "
+                                   "viewer")
+        << run.output;
+}
+
+// A fault on every line of a long file: the report lists a bounded number of them and counts
+// the rest, so that its memory stays flat; the summary counts them all.
+TEST_F(DataCheckTest, FindingsPastTheBoundOfAFileAreCountedNotListed) {
+    write_tree(sound_tree());
+    const std::size_t extra = 7;
+    Lines lines = {"TITLE", ""};
+    for (std::size_t i = 0; i < checking::kept_findings_per_file + extra; ++i) {
+        lines.push_back("a\ttab");
+    }
+    write_lines(path(introduction), lines);
+    const CheckRun run = run_check(dir());
+    EXPECT_EQ(run.findings.size(), checking::kept_findings_per_file + 1) << run.output;
+    EXPECT_EQ(run.findings.back(), "qavlin/notes/intro: and " + std::to_string(extra) +
+                                       " problems and 0 warnings more, not listed");
+    EXPECT_EQ(run.summary, "checked " + std::to_string(data_files().size()) + " files: " +
+                               std::to_string(checking::kept_findings_per_file + extra) +
+                               " problems, 0 warnings");
 }
 
 // One fault in one file: the lines that replace it (or its bytes, or its absence), where the
@@ -292,6 +360,31 @@ const std::vector<Fault>& faults() {
         {.name = "star code that matches none", .file = family_entries,
          .lines = {"57.41.001  Agrotis", "", "  text", "*0"}, .line = 4,
          .message = "heading code \"*0\" matches no code (*1 to *36): it is shown as stored"},
+        // Heading codes in the order of the notes on adding text.
+        {.name = "text ahead of the synonyms", .file = family_entries,
+         .lines = {"57.41.001  Agrotis ipsilon", "", "  [Family Noctuidae]", "  Worldwide.",
+                   "*1", "  Agrotis ypsilon."},
+         .line = 4,
+         .message = "warning: text ahead of the synonyms (*1 on line 5): *1 comes first",
+         .status = 0},
+        {.name = "prey heading with no *18 in its own entry", .file = second_tour_entries,
+         .lines = {"61.19.055  Apis cerana", "", "*18", "*20", "  Wax moths.",
+                   "61.19.056  Apis mellifera", "", "*1", "  Apis mellifica.", "*21", "  Fish."},
+         .line = 10,
+         .message = "warning: heading code *21 with no *18 above it in its entry",
+         .status = 0},
+        {.name = "#1 with no *18 above it", .file = second_tour_entries,
+         .lines = {"61.19.056  Apis mellifera", "", "#1", "  Stings wasps."},
+         .line = 3,
+         .message = "warning: heading code #1 with no *18 above it in its entry",
+         .status = 0},
+        {.name = "heading codes out of order", .file = family_entries,
+         .lines = {"57.41.001  Agrotis ipsilon", "", "*1", "  Agrotis ypsilon.", "*31",
+                   "  Parasites.", "*8", "  Corn."},
+         .line = 7,
+         .message = "warning: heading code *8 after *31 on line 5: the heading codes of an "
+                    "entry ascend",
+         .status = 0},
         {.name = "commercial code in an ID entry", .file = second_tour_entries,
          .lines = {"61.19.056  Apis", "", "*bc1"}, .line = 3,
          .message = "matches no code"},

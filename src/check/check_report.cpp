@@ -36,15 +36,26 @@ void Report::warning(std::string_view file, int line, std::string message) {
 }
 
 void Report::print(std::ostream& out, bool utf8) const {
+    // Each finding with the place of its file among the files first reported on, so that
+    // the sort compares numbers.
+    struct Placed {
+        std::size_t file;
+        int line;
+        const Finding* finding;
+    };
     std::map<std::string_view, std::size_t> file_order;
-    for (const Finding& finding : findings_) file_order.emplace(finding.file, file_order.size());
-    std::vector<const Finding*> sorted;
-    for (const Finding& finding : findings_) sorted.push_back(&finding);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const Finding* a, const Finding* b) {
-        const std::size_t fa = file_order.at(a->file);
-        const std::size_t fb = file_order.at(b->file);
-        return fa != fb ? fa < fb : a->line < b->line;
+    std::vector<Placed> placed;
+    placed.reserve(findings_.size());
+    for (const Finding& finding : findings_) {
+        const std::size_t order = file_order.emplace(finding.file, file_order.size()).first->second;
+        placed.push_back({order, finding.line, &finding});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
+    std::vector<const Finding*> sorted;
+    sorted.reserve(placed.size());
+    for (const Placed& p : placed) sorted.push_back(p.finding);
     std::string text;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const Finding& finding = *sorted[i];

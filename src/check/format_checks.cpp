@@ -273,18 +273,21 @@ bool is_label(std::string_view line) {
     return end - at >= 2 && line[at] == '[' && line[end - 1] == ']';
 }
 
-// The number of an ID-number entry's heading code ("*20" gives 20); 0 for "#1".
+// The number of an ID-number entry's heading code ("*20" gives 20).
 int code_number(std::string_view code) {
-    if (!code.starts_with('*')) return 0;
     int number = 0;
     for (char c : code.substr(1)) number = number * 10 + (c - '0');
     return number;
 }
 
-constexpr int synonyms_code = 1;
-constexpr int animals_code = 18;        // ENVIRONMENTAL IMPACT ON ANIMALS, which heads
-constexpr int first_animal_code = 19;   // the prey and hosts of *19
-constexpr int last_animal_code = 25;    // to *25
+constexpr int last_animal_code = 25;  // the last of the prey and hosts under *18, then #1
+constexpr std::string_view hash_one = "#1";
+
+// Where a heading code stands in the order of an entry's headings: *1 to *36 by number, #1
+// among the animals after *25.
+int code_rank(std::string_view code) {
+    return code == hash_one ? 2 * last_animal_code + 1 : 2 * code_number(code);
+}
 
 class IdEntriesCheck : public FormatCheck {
 public:
@@ -328,12 +331,14 @@ public:
         }
         if (part_ != Part::body) return;  // passed over by the search
         if (line[0] == '*') {
-            if (const std::optional<int> code = entry_code(number, line)) heading(number, *code);
+            if (const std::optional<std::string_view> code = entry_code(number, line))
+                heading(number, *code);
             return;
         }
-        if (line.starts_with("#1")) {
+        if (line.starts_with(hash_one)) {
             if (line.size() > 2)
                 check.warning(number, "the text after the heading code #1 is not shown");
+            heading(number, hash_one);
             return;
         }
         if (line[0] == '#' && line.size() > 1 && is_digit(line[1])) {
@@ -358,6 +363,8 @@ private:
         bool heading_seen = false;
         int lead_text_line = 0;  // the first line of text before any heading
         bool animals_seen = false;
+        std::string last_code;  // the heading code before, and its line
+        int last_code_line = 0;
     };
 
     void id_line(int number, const StreamLine& stream_line) {
@@ -378,8 +385,8 @@ private:
     }
 
     // A "*" line of an ID-number entry body: shown as the heading of the first code that its
-    // leading characters match, whatever follows the code. The code's number, when it is one.
-    std::optional<int> entry_code(int number, std::string_view line) {
+    // leading characters match, whatever follows the code. The code, when it is one.
+    std::optional<std::string_view> entry_code(int number, std::string_view line) {
         const std::optional<std::string_view> heading = entry_heading(line);
         if (!heading) {
             check.problem(number, "heading code " + quoted(line) +
@@ -400,25 +407,34 @@ private:
             check.warning(number, "the text after the heading code " + std::string(code) +
                                       " is not shown");
         }
-        return code_number(code);
+        return code;
     }
 
     // The order of the headings in an entry: the synonyms come first, before any text of the
-    // entry; the prey and hosts among animals stand under the heading of the impact on
-    // animals.
-    void heading(int number, int code) {
-        if (code == synonyms_code && entry_.lead_text_line != 0) {
+    // entry; the codes ascend; the prey and hosts among animals (and #1) stand under the
+    // heading of the impact on animals.
+    void heading(int number, std::string_view code) {
+        const int rank = code_rank(code);
+        if (rank == code_rank("*1") && entry_.lead_text_line != 0) {
             check.warning(entry_.lead_text_line,
                           "text ahead of the synonyms (*1 on line " + std::to_string(number) +
                               "): *1 comes first in an entry, before its untitled text");
         }
-        if (code == animals_code) entry_.animals_seen = true;
-        if (code >= first_animal_code && code <= last_animal_code && !entry_.animals_seen) {
-            check.warning(number, "heading code *" + std::to_string(code) +
-                                      " with no *18 above it in its entry: *19 to *25 stand "
-                                      "under ENVIRONMENTAL IMPACT ON ANIMALS");
+        if (!entry_.last_code.empty() && code_rank(entry_.last_code) >= rank) {
+            check.warning(number, "heading code " + std::string(code) + " after " +
+                                      entry_.last_code + " on line " +
+                                      std::to_string(entry_.last_code_line) +
+                                      ": the heading codes of an entry ascend, #1 after *25");
+        }
+        if (rank == code_rank("*18")) entry_.animals_seen = true;
+        if (rank > code_rank("*18") && rank <= code_rank(hash_one) && !entry_.animals_seen) {
+            check.warning(number, "heading code " + std::string(code) +
+                                      " with no *18 above it in its entry: *19 to *25 and #1 "
+                                      "stand under ENVIRONMENTAL IMPACT ON ANIMALS");
         }
         entry_.heading_seen = true;
+        entry_.last_code = code;
+        entry_.last_code_line = number;
     }
 
     const FileFacts& spec_;

@@ -230,7 +230,7 @@ void NameIndexCheck::begin_entries(std::string_view shown_path, std::string_view
 void NameIndexCheck::begin_index(std::string_view shown_path, std::string_view data_path,
                                  NameKind kind) {
     files_.emplace_back(shown_path);
-    indexes_.push_back({files_.size() - 1, kind, letter_of(data_path), {}, {}});
+    indexes_.push_back({files_.size() - 1, kind, letter_of(data_path), {}, {}, !overflowed_});
     reading_ = Reading::index;
 }
 
@@ -256,7 +256,7 @@ void NameIndexCheck::end_synonyms() {
         auto line = std::upper_bound(synonym_lines_.begin(), synonym_lines_.end(),
                                      std::pair<std::size_t, int>{found.at, INT32_MAX});
         const int number = line == synonym_lines_.begin() ? 0 : std::prev(line)->second;
-        if (!keep(found.name.size() + entry_id_.size())) return;
+        if (!keep(sizeof(Name) + found.name.size())) return;
         names_.push_back({std::string(found.name), found.kind, entry_id_, files_.size() - 1,
                           number, true});
     }
@@ -271,10 +271,10 @@ void NameIndexCheck::entry_line(int number, std::string_view text) {
         end_synonyms();
         second_line_ = true;
         entry_id_ = text.substr(0, id_length);
-        if (!keep(id_length)) return;
+        if (!keep(sizeof(std::string) + id_length)) return;
         entry_ids_.push_back(entry_id_);
         for (const FoundName& found : names_of_id_line(text)) {
-            if (!keep(found.name.size() + id_length)) return;
+            if (!keep(sizeof(Name) + found.name.size())) return;
             names_.push_back({std::string(found.name), found.kind, entry_id_, files_.size() - 1,
                               number, false});
         }
@@ -305,7 +305,10 @@ void NameIndexCheck::index_line(int number, std::string_view text) {
     Index& index = indexes_.back();
     if (number == 1) index.title = text.substr(0, 80);
     if (text.size() < id_length || !is_id_number(text.substr(text.size() - id_length))) return;
-    if (!keep(text.size())) return;
+    if (!keep(sizeof(IndexLine) + text.size())) {
+        index.whole = false;
+        return;
+    }
     index.lines.push_back(
         {std::string(text), std::string(text.substr(text.size() - id_length)), number});
 }
@@ -317,10 +320,10 @@ void NameIndexCheck::report(Report& report) {
     };
     if (overflowed_) {
         report.warning(overflow_file_, overflow_line_,
-                       "the names of the entries and indexes pass " +
+                       "the names of the entries and the indexes pass the " +
                            std::to_string(kept_name_bytes / (1024 * 1024)) +
-                           " MiB here: the names from here on are not compared with the "
-                           "indexes");
+                           " MiB the checker keeps of them here: those from here on are not "
+                           "compared");
     }
     for (Index& index : indexes_) {
         const std::string& file = files_[index.file];
@@ -334,8 +337,10 @@ void NameIndexCheck::report(Report& report) {
                                    ", but the file name makes this the index of " + index.letter);
             }
         }
+        // Past the bound the entries are not all known: an ID number is not taken for one
+        // without an entry.
         for (const IndexLine& line : index.lines) {
-            if (has_entry(line.id)) continue;
+            if (overflowed_ || has_entry(line.id)) continue;
             for (const EntryFile& entries : entry_files_) {
                 if (entries.id_prefix.empty() || !line.id.starts_with(entries.id_prefix)) continue;
                 report.warning(file, line.line,
@@ -350,7 +355,8 @@ void NameIndexCheck::report(Report& report) {
     for (const Name& entry : names_) {
         if (entry.name.empty()) continue;
         for (const Index& index : indexes_) {
-            if (index.kind != entry.kind || upper(entry.name[0]) != index.letter) continue;
+            if (index.kind != entry.kind || upper(entry.name[0]) != index.letter || !index.whole)
+                continue;
             const IndexLine* other = nullptr;
             bool listed = false;
             auto at = std::lower_bound(

@@ -16,8 +16,8 @@ namespace norvalix::checking {
 
 enum class NameKind { scientific, common };
 
-/// What the checker keeps of the entries and the indexes at most, in bytes of names: bounded
-/// by the tree's own size, and past it a warning says that the rest was not compared.
+/// What the checker keeps of the names of the entries and the indexes at most, in bytes:
+/// bounded by the tree's own size, and past it a warning says that the rest was not compared.
 inline constexpr std::size_t kept_name_bytes = 16 * 1024 * 1024;
 
 /// Takes the lines of the entry files and of the indexes as they are read, one file after the
@@ -61,6 +61,7 @@ private:
         char letter;
         std::string title;
         std::vector<IndexLine> lines;  // sorted by text when all are read
+        bool whole;                    // every line of it was kept
     };
     struct EntryFile {
         std::size_t file;  // of files_

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "console/byte_words.h"
 #include "console/console.h"
 #include "console/line_rule.h"
 
@@ -27,8 +29,21 @@ std::size_t column_of(std::string_view bytes, char c, std::size_t column) {
 
 // The first byte at or after `from` that is not a NUL, or the size of `bytes`.
 std::size_t skip_nuls(std::string_view bytes, std::size_t from) {
-    while (from < bytes.size() && bytes[from] == '\0') ++from;
-    return from;
+    return byte_words::end_of(
+        bytes, from, [](std::uint64_t word) { return byte_words::bytes_equal(word, 0); },
+        [](char c) { return c == '\0'; });
+}
+
+// The first byte at or after `from` that is a line feed or of 0x80 or more: what the encoding
+// of a file is told by. Seven-bit text between is passed over eight bytes at a time.
+std::size_t skip_plain_bytes(std::string_view bytes, std::size_t from) {
+    return byte_words::end_of(
+        bytes, from,
+        [](std::uint64_t word) {
+            return ~(word | ~byte_words::bytes_not_zero(word ^ byte_words::every_byte('\n'))) &
+                   byte_words::high_bits;
+        },
+        [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -48,7 +63,6 @@ ByteSource::ByteSource(const std::string& path) {
             return;
         }
         memory_ = &found->second;
-        block_ = std::make_unique<char[]>(memory_block);
         return;
     }
     // A FIFO would hold a blocking open until a writer came; whatever is not a regular file
@@ -73,13 +87,13 @@ ByteSource::~ByteSource() {
 }
 
 std::string_view ByteSource::next_block() {
-    if (memory_ != nullptr) {
+    if (memory_ != nullptr) {  // the bytes in memory are their own blocks
         const std::size_t held = memory_->size();
         const std::size_t got =
             held > memory_taken_ ? std::min(memory_block, held - memory_taken_) : 0;
-        std::memcpy(block_.get(), memory_->data() + memory_taken_, got);
+        const std::string_view block(memory_->data() + memory_taken_, got);
         memory_taken_ += got;
-        return {block_.get(), got};
+        return block;
     }
     if (fd_ < 0 || read_errno_ != 0) return {};
     for (;;) {
@@ -173,27 +187,36 @@ FileEncoding file_encoding(const std::string& path) {
     FileEncoding found;
     ByteSource source(path);
     int line = 1;
-    bool after_cr = false;
+    bool after_cr = false;  // the byte before the block's first was a carriage return
     int pending = 0;        // continuation bytes still wanted by a UTF-8 sequence
-    int mark_matched = 0;   // bytes of the byte order mark seen at the start
-    int sequence_line = 0;  // the line where the sequence being read began
+    std::size_t mark_matched = 0;  // bytes of the byte order mark seen at the start
+    int sequence_line = 0;         // the line where the sequence being read began
     constexpr std::string_view mark = "\xef\xbb\xbf";
     for (std::string_view block = source.next_block(); !block.empty();
          block = source.next_block()) {
-        for (const char c : block) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (mark_matched < 3) {
-                if (c == mark[static_cast<std::size_t>(mark_matched)]) {
-                    if (++mark_matched == 3) {
+        // Nothing more to learn once the line ends are seen to be CR LF and a byte has shown
+        // that the file is no UTF-8.
+        if (found.cr_lf && found.code_page_byte) break;
+        for (std::size_t at = 0; at < block.size(); ++at) {
+            if (mark_matched < mark.size()) {
+                if (block[at] == mark[mark_matched]) {
+                    if (++mark_matched == mark.size()) {
                         found.byte_order_mark = true;
                         pending = 0;
-                        after_cr = false;
                         continue;
                     }
                 } else {
-                    mark_matched = 3;
+                    mark_matched = mark.size();
                 }
             }
+            if (pending == 0) {
+                const std::size_t next = skip_plain_bytes(block, at);
+                if (next > at) after_cr = block[next - 1] == '\r';
+                at = next;
+                if (at == block.size()) break;
+            }
+            const char c = block[at];
+            const auto byte = static_cast<unsigned char>(c);
             if (c == '\n') {
                 found.line_feed = true;
                 if (after_cr) found.cr_lf = true;
