@@ -8,6 +8,9 @@
 source "$(dirname "$0")/lib.sh" "$@" || exit 2
 
 [ -n "$E2E_ASAN" ] && e2e_skip "the sanitizers' shadow memory does not fit an address-space limit"
+# clang links the AddressSanitizer runtime into the program itself
+nm -D "$E2E_BIN" 2>/dev/null | grep -q ' __asan_init$' &&
+    e2e_skip "the sanitizers' shadow memory does not fit an address-space limit"
 command -v prlimit >/dev/null 2>&1 || e2e_skip "prlimit (util-linux) is not installed"
 
 # ---- The modes without a terminal ----
