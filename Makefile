@@ -21,11 +21,13 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone: no tests, benchmarks or tools.
+# The demo's end by a break (130) or another signal (128+N) is an ordinary end, not a failure
+# of the build; any other status fails make as ever.
 run:
 	@$(call setup,run)
 	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target norvalix
-	$(BUILD)/norvalix --data-dir data
+	$(BUILD)/norvalix --data-dir data || { status=$$?; [ $$status -ge 128 ] || exit $$status; }
 
 # Configures again each time, so that packages installed since the last time are found and the
 # configure step says which groups of tests are off; the fuzz smoke is left to make fuzz.
