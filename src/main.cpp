@@ -236,7 +236,10 @@ int main(int argc, char** argv) {
     using namespace norvalix;
     // Whatever the mode, memory running out ends the run with one line: the screens have
     // given the terminal back by then.
-    prepare_for_running_out_of_memory();
+    if (!prepare_for_running_out_of_memory()) {
+        say_out_of_memory();
+        return exit_status::failed;
+    }
     try {
         Options options;
         try {
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
         }
         return run(options);
     } catch (const std::bad_alloc&) {
-        tell("Out of memory");
+        say_out_of_memory();
         return exit_status::failed;
     }
 }

@@ -50,9 +50,12 @@ done
 
 # ---- The demonstration's start ----
 # Each limit ends the run before or while the terminal is set up, or lets it reach the intro.
-ended=0 reached=0 kb=3500 seen=""
+# The clock is not sped up here: a library preloaded is one more the loader may find no room
+# for, and the loader, which runs before the program, may then fail by a crash.
+kb=3500
+ended=0 reached=0 seen=""
 while [ "$kb" -le 9000 ] && [ "$reached" = 0 ]; do
-    e2e_start_wrapped "start-$kb" 'ulimit -c 0' "ulimit -v $kb"
+    E2E_PRELOAD="" e2e_start_wrapped "start-$kb" 'ulimit -c 0' "ulimit -v $kb"
     deadline=$((SECONDS + E2E_TIMEOUT))
     while [ ! -e "$E2E_RUN/after" ] && ! e2e_capture | grep -q "Press ENTER to continue:"; do
         [ "$SECONDS" -ge "$deadline" ] && e2e_fail "under $kb KB the start neither ended nor went on"
@@ -83,7 +86,7 @@ while [ "$kb" -le 9000 ] && [ "$reached" = 0 ]; do
         reached=1
     fi
     e2e_stop
-    kb=$((kb + 250))
+    kb=$((kb + 50))
 done
 [ "$ended" -gt 0 ] && [ "$reached" = 1 ] ||
     e2e_fail "the sweep of the start met no start that ran out ($ended) or none that went on"
