@@ -11,6 +11,7 @@
 #include <exception>
 #include <new>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -30,10 +31,12 @@
 #include "program/messages.h"
 #include "program/options.h"
 #include "program/screen_table.h"
+#include "program/show.h"
 #include "screens/pace.h"
 #include "screens/state.h"
 #include "web/site_writer.h"
 #include "work_search/catalogued_files.h"
+#include "work_search/show_target.h"
 #include "work_search/work_search.h"
 
 // The installed data directory (the one that holds qavlin/), set by the build.
@@ -89,6 +92,10 @@ std::string data_tree_dir(const std::string& given) {
 
 int show_help() {
     const std::string text = norvalix::help_text(NORVALIX_DEFAULT_DATA_DIR);
+    // Held whole until the flush, which tells a failure with its cause: a write that failed
+    // inside fwrite would leave the cause behind.
+    static char buffer[1 << 13];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return norvalix::output_status(0);
 }
@@ -123,9 +130,14 @@ int check(const Options& options) {
         data_tree_dir(!options.check_dir.empty() ? options.check_dir : options.data_dir));
 }
 
-// Runs the screens from start-up on `shown` (recorded too with --record) until the program
-// ends; returns the exit status and leaves in `message` the lines for standard error, if any.
-int run_program(norvalix::Backend& shown, const Options& options, std::string& message) {
+// What --show shows; nothing for the demonstration.
+using ShowTarget = std::optional<norvalix::work_search::ShowTarget>;
+
+// Runs the screens from start-up, or the one display of `target`, on `shown` (recorded too
+// with --record) until the program ends; returns the exit status and leaves in `message` the
+// lines for standard error, if any.
+int run_program(norvalix::Backend& shown, const Options& options, const ShowTarget& target,
+                std::string& message) {
     using namespace norvalix;
     int status = exit_status::failed;
     RecordingBackend recorded(shown);
@@ -134,6 +146,7 @@ int run_program(norvalix::Backend& shown, const Options& options, std::string& m
     reset_program_state();
     pace = options.pace;
     try {
+        if (target) run_show(*target);
         run_screens(ScreenId::start_up);
     } catch (const ProgramEnd& end) {
         status = end.status;
@@ -152,11 +165,11 @@ int run_program(norvalix::Backend& shown, const Options& options, std::string& m
     return status;
 }
 
-int run_presentation(const Options& options);
+int run_presentation(const Options& options, const ShowTarget& target);
 
-// The demonstration, in the terminal or as lines, from the start-up screens to the end of
-// the program.
-int run_demonstration(const Options& options) {
+// The demonstration, in the terminal or as lines, from the start-up screens (or the display
+// that --show names) to the end of the program.
+int run_demonstration(const Options& options, const ShowTarget& target = std::nullopt) {
     using namespace norvalix;
     const std::string data_dir = data_tree_dir(options.data_dir);
     if (!options.lines && !TerminalBackend::stdin_is_terminal()) {
@@ -176,7 +189,7 @@ int run_demonstration(const Options& options) {
     }
     std::error_code no_current_directory;
     use_data_directory(std::filesystem::current_path(no_current_directory).string());
-    const int status = run_presentation(options);
+    const int status = run_presentation(options, target);
     // A recording cut short (a full disk) holds the run up to its last whole line; the end
     // says so, and a run that would have ended well ends with 1.
     if (const auto why = stop_recording()) {
@@ -188,7 +201,7 @@ int run_demonstration(const Options& options) {
 }
 
 // The screens on the terminal, or as lines, until the program ends; the exit status.
-int run_presentation(const Options& options) {
+int run_presentation(const Options& options, const ShowTarget& target) {
     using namespace norvalix;
     int status = exit_status::failed;
     std::string message;
@@ -199,12 +212,12 @@ int run_presentation(const Options& options) {
             settings.utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
             settings.printer_path = options.printer;
             LinesBackend lines(settings);
-            status = run_program(lines, options, message);
+            status = run_program(lines, options, target, message);
             lines.shut_down(screen_image());
             if (!message.empty()) std::fputs(message.c_str(), stderr);
         } else {
             TerminalBackend terminal(options.printer);
-            status = run_program(terminal, options, message);
+            status = run_program(terminal, options, target, message);
             terminal.shut_down(screen_image(), message);
         }
     } catch (const std::bad_alloc&) {
@@ -214,6 +227,25 @@ int run_presentation(const Options& options) {
         return exit_status::cannot_start;
     }
     return status;
+}
+
+// --show: the display that WHAT names, when the data tree has it; what cannot be shown ends
+// the run here, before the terminal is taken, with one line naming it.
+int show(const Options& options) {
+    using namespace norvalix;
+    work_search::ShowRequest request = work_search::read_show_request(options.what);
+    if (!request.target && request.status == exit_status::cannot_start) refuse(request.refusal);
+    if (request.target) {
+        if (const auto missing =
+                work_search::find_shown(data_tree_dir(options.data_dir), *request.target)) {
+            request = {std::nullopt, exit_status::failed, *missing};
+        }
+    }
+    if (!request.target) {
+        tell(request.refusal);
+        return request.status;
+    }
+    return run_demonstration(options, request.target);
 }
 
 int run(const Options& options) {
@@ -226,6 +258,7 @@ int run(const Options& options) {
             return norvalix::web::write_site(data_tree_dir(options.data_dir), options.site_dir,
                                              stderr);
         case Mode::screens: return run_demonstration(options);
+        case Mode::show: return show(options);
     }
     return norvalix::exit_status::failed;
 }

@@ -297,3 +297,25 @@ for number, line in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
     fi
     pass "a full disk leaves a recording of whole JSON lines, says so and ends with 1"
 fi
+
+# --- --show: what is not there, and a malformed WHAT, end before the terminal is taken ------
+
+# Each form: the status, what standard error begins with, and the arguments.
+for form in "1|norvalix: no entry 57.41.999 in qavlin/ord57/5741|--show 57.41.999" \
+            "1|norvalix: no organism entry 999 in qavlin/bctrade/bcorgs1|--show organism 999" \
+            "1|norvalix: no section 999 in qavlin/eipl/eipl9|--show qavlin/eipl/eipl9#999" \
+            "1|norvalix: no screen shows qavlin/nothing|--show qavlin/nothing" \
+            "2|norvalix: '57.41' is no ID number|--show 57.41" \
+            "2|norvalix: --show supplier takes an entry number|--show supplier x" \
+            "2|norvalix: standard input is not a terminal|--show 57.41.008"; do
+    IFS='|' read -r status begins args <<<"$form"
+    # shellcheck disable=SC2086
+    run "$EMPTY" --data-dir "$DATA" $args
+    [ "$STATUS" = "$status" ] || fail "$args: status $STATUS, not $status: $ERR"
+    case $ERR in
+        "$begins"*) ;;
+        *) fail "$args: expected '$begins...', got: $ERR" ;;
+    esac
+    [ "$status" = 1 ] && [ "$(printf '%s\n' "$ERR" | wc -l)" != 1 ] && fail "$args: not one line: $ERR"
+    pass "$args: $status, $ERR"
+done

@@ -1,6 +1,7 @@
 // The table of the catalogue. A row's menu paths are the texts of the menu items that lead to
-// the file, without their numbers, from the main menu on; the steps of a tour that are no menu
-// item are left out.
+// the screens that show the file, without their numbers, from the main menu on; the steps of a
+// tour that are no menu item are left out. A reference list that no list display shows has
+// none: its lines are met in the entries whose references resolve to them.
 #include "catalogue/data_files.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ constexpr FileFacts table[] = {
      {COMMERCIAL " > Notes (Please read first.)"}},
     {supplier_list, "qavlin\\bctrade\\bcsups.lst", Format::supplier_list,
      "the suppliers tour, and the organism entries as their reference list", list_display,
-     {SUPPLIERS, ORGANISMS " > Vs. Weeds"}, Asks::nothing, {}, {}, count_, {}, false,
+     {SUPPLIERS}, Asks::nothing, {}, {}, count_, {}, false,
      "NORTH AMERICAN SUPPLIERS OF BIOLOGICAL CONTROL ORGANISMS"},
     {organisms_vs_stored_product_pests, "qavlin\\bctrade\\bcorgs5.lst", Format::untitled_list,
      organisms_tour, list_display, {ORGANISMS " > Vs. Pests in Stored Products"}, Asks::nothing,
@@ -157,8 +158,7 @@ constexpr FileFacts table[] = {
      list_display, {ORGANISMS " > Vs. Weeds"}, Asks::nothing, {}, {}, count_, {}, false,
      "VS. WEEDS"},
     {organism_reference_list, "qavlin\\bctrade\\bcorgs.lst", Format::reference_list,
-     "the supplier entries, as their reference list", entry_display,
-     {SUPPLIERS, ORGANISMS " > Vs. Weeds"}},
+     "the supplier entries, as their reference list", entry_display, {}},
     {supplier_entries, "qavlin\\bctrade\\bcsups1", Format::supplier_entries, commercial_tours,
      entry_display, {SUPPLIERS, ORGANISMS " > Vs. Weeds"}, Asks::entry_number, "20",
      "the suppliers and organisms tours ask", organism_reference_list},

@@ -83,8 +83,9 @@ struct FileFacts {
     Format format;
     std::string_view opened_by;  ///< the menu choice or tour that opens it
     std::string_view screen;     ///< the screen that reads it
-    /// The ways a reader reaches it from the main menu, as the menu item texts chosen or
-    /// toured through, joined by " > "; the second is empty when there is one way.
+    /// The ways a reader reaches, from the main menu, the screens that show it (the whole file,
+    /// or of a file of sections or entries the one a tour asks for), as the menu item texts
+    /// chosen or toured through, joined by " > "; empty where there are fewer ways.
     std::array<std::string_view, 2> menu_paths;
     Asks asks = Asks::nothing;
     std::string_view wanted = {};    ///< what the tour asks for, as the screen is given it

@@ -43,7 +43,9 @@ void store_pause(Options& options, const std::string& text) {
     options.pace.seconds = seconds;
 }
 
-constexpr Modes with_data = in(Mode::screens, Mode::search, Mode::check, Mode::html);
+constexpr Modes with_data = in(Mode::screens, Mode::search, Mode::check, Mode::html, Mode::show);
+// The modes that show screens in the terminal or as lines.
+constexpr Modes with_screens = in(Mode::screens, Mode::show);
 
 const Rule rules[] = {
     {"--help", Takes::nothing, Mode::help, 0, nullptr},
@@ -56,18 +58,20 @@ const Rule rules[] = {
      [](Options& o, const std::string& dir) { o.check_dir = dir; }},
     {"--html", Takes::value, Mode::html, 0,
      [](Options& o, const std::string& dir) { o.site_dir = dir; }},
+    {"--show", Takes::words, Mode::show, 0,
+     [](Options& o, const std::string& word) { o.what.push_back(word); }},
     {"--data-dir", Takes::value, std::nullopt, with_data,
      [](Options& o, const std::string& dir) { o.data_dir = dir; }},
-    {"--printer", Takes::value, std::nullopt, in(Mode::screens),
+    {"--printer", Takes::value, std::nullopt, with_screens,
      [](Options& o, const std::string& path) { o.printer = path; }},
     {"--pause", Takes::value, std::nullopt, in(Mode::screens), store_pause},
     {"--step", Takes::nothing, std::nullopt, in(Mode::screens),
      [](Options& o, const std::string&) { o.pace.step = true; }},
-    {"--record", Takes::value, std::nullopt, in(Mode::screens),
+    {"--record", Takes::value, std::nullopt, with_screens,
      [](Options& o, const std::string& file) { o.record = file; }},
-    {"--overwrite", Takes::nothing, std::nullopt, in(Mode::screens),
+    {"--overwrite", Takes::nothing, std::nullopt, with_screens,
      [](Options& o, const std::string&) { o.overwrite = true; }},
-    {"--lines", Takes::nothing, std::nullopt, in(Mode::screens),
+    {"--lines", Takes::nothing, std::nullopt, with_screens,
      [](Options& o, const std::string&) { o.lines = true; }},
 };
 
@@ -202,6 +206,8 @@ std::string help_text(std::string_view installed_data_dir) {
            "       norvalix --search WORDS... [--data-dir DIR]\n"
            "       norvalix --check [DIR] | --check --data-dir DIR\n"
            "       norvalix --html DIR [--data-dir DIR]\n"
+           "       norvalix --show WHAT [--data-dir DIR] [--lines] [--printer PATH]\n"
+           "                [--record FILE [--overwrite]]\n"
            "       norvalix --help | --version | -V\n"
            "\n"
            "The demonstration edition of a reference work on the feeding relations of\n"
@@ -230,8 +236,15 @@ std::string help_text(std::string_view installed_data_dir) {
            "                   printf '\\n7\\n' | norvalix --lines\n"
            "  --search WORDS...  print every line of the work that holds all the words,\n"
            "                   whatever their case, as path:line: text, and below it the\n"
-           "                   menus that lead to it; no terminal needed. Example:\n"
-           "                   norvalix --search black cutworm; exit 0 when found, else 1\n"
+           "                   menus whose screens show it, or the --show that shows it;\n"
+           "                   no terminal needed; exit 0 when found, else 1. Example:\n"
+           "                   norvalix --search mammals predators\n"
+           "  --show WHAT      show one entry, section or file on its own screen, a page\n"
+           "                   at a time: ENTER for the next page, 0 to end. WHAT is an\n"
+           "                   ID number (57.41.008), a section (qavlin/eipl/eipl9#12),\n"
+           "                   an entry (organism 27, supplier 22) or a file shown whole\n"
+           "                   (qavlin/notes/intro); exit 1 when it is not there.\n"
+           "                   Example: norvalix --show 57.41.008\n"
            "  --check [DIR]    check the data tree in DIR (default: the data directory\n"
            "                   chosen as above) without a terminal; report each problem\n"
            "                   as file:line: message; exit 0 when it is sound, 1 when not,\n"
@@ -245,9 +258,9 @@ std::string help_text(std::string_view installed_data_dir) {
            "  --help           show this text and exit\n"
            "  -V, --version    show the version and the licence and exit\n"
            "\n"
-           "The options of the demonstration (--lines too) apply to it alone: given with\n"
-           "--search, --check or --html, or two of those together, they are refused with\n"
-           "status 2.\n"
+           "The options of the demonstration (--lines too) apply to it alone, and but for\n"
+           "--pause and --step to --show: given with --search, --check or --html, or two\n"
+           "of those together, they are refused with status 2.\n"
            "\n"
            "Keys: a digit and ENTER at a menu; ENTER for more and 0 to return in a file;\n"
            "Ctrl-\\ (Ctrl-Break) ends the program; Ctrl-P switches printer echo on and off.\n"

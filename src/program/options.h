@@ -22,6 +22,7 @@ enum class Mode {
     help,     ///< --help, -h
     version,  ///< --version, -V
     html,     ///< --html DIR
+    show,     ///< --show WHAT
 };
 
 struct Options {
@@ -33,6 +34,7 @@ struct Options {
     bool overwrite = false;          ///< --overwrite: --record may replace an existing file
     bool lines = false;              ///< --lines: the screen as plain lines, answers as lines
     std::vector<std::string> words;  ///< --search WORDS...
+    std::vector<std::string> what;   ///< --show WHAT: one argument, or two words
     std::string check_dir;           ///< --check's DIR; empty when not given
     std::string site_dir;            ///< --html DIR
 };

@@ -82,6 +82,11 @@ ScreenFunction screen_function(ScreenId id) { return entry(id).function; }
 const char* screen_name(ScreenId id) { return entry(id).name; }
 void set_screen_observer(ScreenObserver watcher) { observer = watcher; }
 
+ScreenId run_one_screen(ScreenId id) {
+    if (observer != nullptr) observer(id);
+    return entry(id).function();
+}
+
 void run_screens(ScreenId first) {
     for (ScreenId next = first;;) {
         if (observer != nullptr) observer(next);

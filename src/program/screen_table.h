@@ -18,6 +18,10 @@ const char* screen_name(ScreenId id);
 /// Runs screens from `first` until the program ends (end_program unwinds out of it).
 [[noreturn]] void run_screens(ScreenId first);
 
+/// Runs the one screen `id` (observed as run_screens observes it) and returns the name of the
+/// screen it would go on to.
+ScreenId run_one_screen(ScreenId id);
+
 /// Observes each screen as it is entered (tests and the soak run); null for none.
 using ScreenObserver = void (*)(ScreenId entered);
 void set_screen_observer(ScreenObserver observer);

@@ -25,6 +25,7 @@ void wait_for_enter() {
     for (;;) {
         const std::string key = poll_key();
         if (key == "\r") return;
+        if (key == "0" && pace.zero_ends) end_program(exit_status::normal);
         if (key.empty()) wait_for_key();
     }
 }

@@ -11,6 +11,7 @@ inline constexpr int automated_pause_seconds = 5;
 struct Pace {
     int seconds = 0;    ///< 1 to 59: the length of every automated pause; 0 keeps the screens'
     bool step = false;  ///< each automated pause waits for ENTER instead of the clock
+    bool zero_ends = false;  ///< 0 typed at such a pause ends the program (`--show`)
 };
 
 /// The pace of this run.
@@ -24,8 +25,9 @@ int paced_seconds(int asked);
 /// Whether the pause asked to last `asked` seconds waits for ENTER at this pace.
 bool pause_waits_for_enter(int asked);
 
-/// Waits until ENTER is pressed; every other key is taken and ignored. Ctrl-Break still ends
-/// the program, as the break check runs on every pass.
+/// Waits until ENTER is pressed; every other key is taken and ignored, but for 0 when the pace
+/// lets it end the program (status 0). Ctrl-Break still ends the program, as the break check
+/// runs on every pass.
 void wait_for_enter();
 
 }  // namespace norvalix

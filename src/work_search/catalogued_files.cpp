@@ -2,20 +2,9 @@
 #include "work_search/catalogued_files.h"
 
 #include "catalogue/data_files.h"
+#include "work_search/show_target.h"
 
 namespace norvalix::work_search {
-namespace {
-
-// "qavlin\notes\intro" as "qavlin/notes/intro".
-std::string slashed(std::string_view data_path) {
-    std::string path(data_path);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-    return path;
-}
-
-}  // namespace
 
 std::vector<FileToSearch> catalogued_files() {
     std::vector<FileToSearch> files;

@@ -7,7 +7,8 @@
 
 namespace norvalix::work_search {
 
-/// Every catalogued file, in the catalogue's order, with its ways from the main menu.
+/// Every catalogued file, in the catalogue's order, with the routes from the main menu to
+/// the screens that show it.
 std::vector<FileToSearch> catalogued_files();
 
 }  // namespace norvalix::work_search

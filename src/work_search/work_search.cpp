@@ -2,10 +2,15 @@
 #include "work_search/work_search.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "work_search/ways.h"
 
 namespace norvalix::work_search {
 namespace {
@@ -49,6 +54,29 @@ void append_found(std::string& text, std::string_view head, const MoreBytes& mor
     });
 }
 
+// The lines of a reference list found and not yet printed: the ways to them are looked up
+// together, by one pass over the entries that refer to the list, this many at a time.
+constexpr std::size_t held_lines = 1024;
+
+struct HeldLine {
+    std::uint64_t line;
+    std::string text;
+    MoreBytes text_more;  // in the file as `held_file` opened it
+};
+
+// The file of the lines held, open on its own: the search's descriptor is closed when its
+// search ends, and a long line held is read again from here.
+struct HeldFile {
+    int fd = -1;
+    explicit HeldFile(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~HeldFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+};
+
 }  // namespace
 
 WorkSearchResult search_work(const std::filesystem::path& data_dir,
@@ -60,10 +88,13 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
     // its descriptor.
     if (::fcntl(fileno(out), F_GETFL) < 0) output.failure = errno;
     std::string text;
+    std::vector<FileWays::Way> ways_to_line;
+    std::vector<HeldLine> held;
+    std::vector<std::uint64_t> held_numbers;
     for (const FileToSearch& file : files) {
         if (output.failure != 0) break;
-        const auto error = search_file(data_dir, file, words, [&](const Found& found) {
-            ++result.found;
+        FileWays ways(data_dir, file);
+        const auto print = [&](const Found& found) {
             text.clear();
             text += file.path;
             text += ':';
@@ -71,22 +102,40 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
             text += ": ";
             append_found(text, found.text, found.text_more, utf8, output);
             text += '\n';
-            for (const std::string& way : file.menu_paths) {
+            ways.ways_to(found, utf8, ways_to_line);
+            for (const FileWays::Way& way : ways_to_line) {
                 text += "    ";
-                text += way;
-                if (!found.place.empty()) {
-                    text += " > ";
+                text += way.text;
+                if (way.place && !found.place.empty()) {
+                    if (!way.text.empty()) text += " > ";
                     append_found(text, found.place, found.place_more, utf8, output);
                 }
                 text += '\n';
             }
-            if (file.menu_paths.empty() && !found.place.empty()) {
-                text += "    ";
-                append_found(text, found.place, found.place_more, utf8, output);
-                text += '\n';
-            }
             return output.put(text);
+        };
+        std::optional<HeldFile> held_file;
+        if (ways.refers_back()) held_file.emplace(data_dir / file.path);
+        const auto print_held = [&] {
+            held_numbers.clear();
+            for (const HeldLine& line : held) held_numbers.push_back(line.line);
+            ways.resolve(held_numbers);
+            bool written = true;
+            for (const HeldLine& line : held) {
+                if (written) written = print(Found{line.line, line.text, {}, line.text_more, {}});
+            }
+            held.clear();
+            return written;
+        };
+        const auto error = search_file(data_dir, file, words, [&](const Found& found) {
+            ++result.found;
+            if (!ways.refers_back()) return print(found);
+            MoreBytes more = found.text_more;
+            more.fd = held_file->fd;
+            held.push_back({found.line, std::string(found.text), more});
+            return held.size() < held_lines || print_held();
         });
+        if (!held.empty()) print_held();
         if (error) {
             ++result.unreadable;
             output.flush();

@@ -1,6 +1,7 @@
 // The search of the whole work: every file that a screen shows, searched for lines that hold
 // all the words, printed as `path:line: text`, each followed by the ways a reader meets the
-// line: the menus from the main menu and, in an entry or section, its number and title.
+// line (ways.h): the menu routes whose screens show it, with the entry or section it stands
+// in, or else the `--show` argument that shows it.
 #pragma once
 
 #include <cstdint>
