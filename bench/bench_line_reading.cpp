@@ -31,6 +31,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "console/console.h"
@@ -390,6 +391,14 @@ const Figure* figure_of(const char* name, const TestFile& file) {
 // Every figure with its file's references, their times, and its speed as a share of each
 // reference's (the reference's time over the figure's: 1 is as fast, more is faster).
 void print_table() {
+    // By file, the figures before their references, each group in the order of its names.
+    const auto rank = [](const Figure& figure) {
+        const int file = figure.file == &entry_file ? 0 : figure.file == &body_file ? 1 : 2;
+        const bool reference = figure.name == "wc -l" || figure.name == "grep -cF";
+        return std::tuple(file, reference, figure.name);
+    };
+    std::sort(figures.begin(), figures.end(),
+              [&rank](const Figure& a, const Figure& b) { return rank(a) < rank(b); });
     std::printf("\n%-32s %-10s %10s %10s %14s %14s\n", "figure", "file", "min s", "median s",
                 "x wc -l", "x grep -cF");
     std::printf("%-32s %-10s %10s %10s %14s %14s\n", "", "", "", "", "(min, median)",
