@@ -1,13 +1,17 @@
-// The search of the whole work on a large ID-number entry file, side by side with `grep -ci`
-// on the same file, in the same run: each repetition runs the search and then grep, each in a
-// child process of its own, so that both are timed alike and the peak resident memory of
-// each is its own.
+// The search of the whole work on a large file made of the shipped tree's own ID-number
+// entries (qavlin/ord57/5741 repeated and renumbered to about 1 GiB), side by side with grep
+// on the same file, in the same run. Each repetition runs the search, then the references
+// `LC_ALL=C grep -ci`, `LC_ALL=C grep -i` (printing its lines) and `LC_ALL=C grep -cF`, each
+// in a child process of its own, so that all are timed alike, interleaved, and the peak
+// resident memory of each is its own. Every output goes to a file: GNU grep stops at its
+// first match when its output is /dev/null.
 //
 //   NORVALIX_BENCH_MB     size of the entry file in MiB (default 1024)
-//   NORVALIX_BENCH_REPS   repetitions of each pair (default 5)
+//   NORVALIX_BENCH_REPS   repetitions (default 5)
 //
 // Reported per word: the minimum and median seconds of each, the search's speed as a share
-// of grep's (grep's median time over the search's), and the peak memory of each in KiB.
+// of each reference's (the reference's median time over the search's), the lines each found
+// and the peak memory of the search in KiB.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,9 +24,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "real_format_tree.h"
 #include "work_search/work_search.h"
 
 namespace {
@@ -31,8 +37,10 @@ using norvalix::Format;
 using namespace norvalix::work_search;
 
 struct BigTree {
-    std::string root;   // holds qavlin/ord57/5741
+    std::string root;  // holds qavlin/ord57/5741
     std::string file;
+    std::string out;   // where every run writes
+    norvalix::bench::RealFormatFile made;
 };
 BigTree tree;
 
@@ -45,35 +53,10 @@ long env_number(const char* name, long fallback) {
 void remove_tree() {
     if (tree.root.empty()) return;
     ::unlink(tree.file.c_str());
-    ::unlink((tree.root + "/grep.out").c_str());
+    ::unlink(tree.out.c_str());
     ::rmdir((tree.root + "/qavlin/ord57").c_str());
     ::rmdir((tree.root + "/qavlin").c_str());
     ::rmdir(tree.root.c_str());
-}
-
-// Entries as the family files hold them: an ID line, a line not shown, heading codes and
-// their text, about 40 lines of 40 to 70 characters each. Every ID line holds the common
-// word, every entry the heading word (as a code), one entry in a thousand the rare word.
-std::string one_entry(int number) {
-    char id[16];
-    std::snprintf(id, sizeof id, "57.41.%03d", number % 1000);
-    std::string e = std::string(id) + "  Agrotis ipsilon (Hufnagel), Black Cutworm\r\n\r\n";
-    const char* body[] = {
-        "  Larvae hide in the soil by day and at night cut young plants at or",
-        "  just below the surface, often several in one night; older larvae",
-        "  also feed on leaves and bore into stems, tubers and roots. Nearly",
-        "  Corn (Zea mays) (105); cotton (Gossypium hirsutum) (84); tobacco",
-        "  Creeping bentgrass (Agrostis palustris) (105) on greens and tees;",
-        "  Tomato, pepper, potato (126); cabbage, cauliflower (42); lettuce",
-    };
-    const char* codes[] = {"*1", "*7", "*8", "*9", "*10", "*16", "*17", "*27"};
-    for (int k = 0; k < 8; ++k) {
-        e += std::string(codes[k]) + "\r\n";
-        for (int j = 0; j < 4; ++j) e += std::string(body[(k + j) % 6]) + "\r\n";
-    }
-    // One entry in a thousand holds the rare word.
-    if (number % 1000 == 500) e += "  larvae dig burrows in the thatch of golf-course greens\r\n";
-    return e;
 }
 
 void make_tree() {
@@ -84,15 +67,15 @@ void make_tree() {
     ::mkdir((tree.root + "/qavlin").c_str(), 0755);
     ::mkdir((tree.root + "/qavlin/ord57").c_str(), 0755);
     tree.file = tree.root + "/qavlin/ord57/5741";
-    const long long wanted = env_number("NORVALIX_BENCH_MB", 1024) * 1024LL * 1024LL;
-    std::FILE* out = std::fopen(tree.file.c_str(), "wb");
-    if (out == nullptr) std::exit(1);
-    std::string chunk;
-    for (int n = 1; n <= 1000; ++n) chunk += one_entry(n);
-    for (long long written = 0; written < wanted; written += static_cast<long long>(chunk.size())) {
-        std::fwrite(chunk.data(), 1, chunk.size(), out);
+    tree.out = tree.root + "/search.out";
+    try {
+        tree.made = norvalix::bench::write_real_format_file(
+            tree.file, "qavlin/ord57/5741", env_number("NORVALIX_BENCH_MB", 1024) << 20);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_work_search: %s\n", e.what());
+        remove_tree();
+        std::exit(1);
     }
-    std::fclose(out);
 }
 
 struct ChildRun {
@@ -113,20 +96,37 @@ ChildRun in_child(Work&& work) {
     return {took.count(), usage.ru_maxrss};
 }
 
+// The lines of the last run's output.
+long lines_written() {
+    std::FILE* in = std::fopen(tree.out.c_str(), "rb");
+    if (in == nullptr) return -1;
+    long lines = 0;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        lines += std::count(buffer, buffer + got, '\n');
+    }
+    std::fclose(in);
+    return lines;
+}
+
 int run_search(const std::string& word) {
     const FileToSearch file{"qavlin/ord57/5741", Format::id_entries,
                             {"Insects and their kin > Taxonomic Index"}, ""};
-    std::FILE* sink = std::fopen("/dev/null", "w");
+    std::FILE* out = std::fopen(tree.out.c_str(), "w");
+    if (out == nullptr) return 2;
+    static char buffer[1 << 16];
+    std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
     const WorkSearchResult result =
-        search_work(tree.root, std::span(&file, 1), Words({word}), sink, stderr, false);
-    return result.found > 0 ? 0 : 1;
+        search_work(tree.root, std::span(&file, 1), Words({word}), out, stderr, false);
+    std::fclose(out);
+    return exit_status_of(result);
 }
 
-int run_grep(const std::string& word) {
-    // Not /dev/null: grep stops at the first match when its output goes nowhere.
-    const int out = ::open((tree.root + "/grep.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+int run_grep(const char* options, const std::string& word) {
+    const int out = ::open(tree.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
-    ::execlp("grep", "grep", "-ci", word.c_str(), tree.file.c_str(), static_cast<char*>(nullptr));
+    ::setenv("LC_ALL", "C", 1);
+    ::execlp("grep", "grep", options, word.c_str(), tree.file.c_str(), static_cast<char*>(nullptr));
     return 127;
 }
 
@@ -136,40 +136,66 @@ double median_of(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_SearchBesideGrep(benchmark::State& state, const char* word) {
-    const long reps = env_number("NORVALIX_BENCH_REPS", 5);
+struct Reference {
+    const char* name;     // as the counters name it
+    const char* options;  // of grep
+};
+constexpr Reference references[] = {{"grep_ci", "-ci"}, {"grep_i", "-i"}, {"grep_cF", "-cF"}};
+
+void BM_SearchBesideGrep(benchmark::State& state, std::string word) {
+    if (word.empty()) word = tree.made.last_number;
+    const long reps = std::max(5L, env_number("NORVALIX_BENCH_REPS", 5));
     for (auto _ : state) {
-        std::vector<double> search_s, grep_s;
-        long search_peak = 0, grep_peak = 0;
+        std::vector<double> search_s;
+        std::vector<double> reference_s[std::size(references)];
+        long search_peak = 0, search_lines = 0, grep_i_lines = 0;
         for (long r = 0; r < reps; ++r) {
             const ChildRun s = in_child([&] { return run_search(word); });
-            const ChildRun g = in_child([&] { return run_grep(word); });
             search_s.push_back(s.seconds);
-            grep_s.push_back(g.seconds);
             search_peak = std::max(search_peak, s.peak_kib);
-            grep_peak = std::max(grep_peak, g.peak_kib);
+            search_lines = lines_written();
+            for (std::size_t k = 0; k < std::size(references); ++k) {
+                reference_s[k].push_back(
+                    in_child([&] { return run_grep(references[k].options, word); }).seconds);
+                if (k == 1) grep_i_lines = lines_written();
+            }
         }
         state.SetIterationTime(median_of(search_s));
         state.counters["search_min_s"] = min_of(search_s);
         state.counters["search_median_s"] = median_of(search_s);
-        state.counters["grep_min_s"] = min_of(grep_s);
-        state.counters["grep_median_s"] = median_of(grep_s);
-        state.counters["speed_vs_grep"] = median_of(grep_s) / median_of(search_s);
+        for (std::size_t k = 0; k < std::size(references); ++k) {
+            const std::string name = references[k].name;
+            state.counters[name + "_min_s"] = min_of(reference_s[k]);
+            state.counters[name + "_median_s"] = median_of(reference_s[k]);
+            state.counters["speed_vs_" + name] = median_of(reference_s[k]) / median_of(search_s);
+        }
+        state.counters["search_lines_out"] = static_cast<double>(search_lines);
+        state.counters["grep_i_lines"] = static_cast<double>(grep_i_lines);
         state.counters["search_peak_KiB"] = static_cast<double>(search_peak);
-        state.counters["grep_peak_KiB"] = static_cast<double>(grep_peak);
     }
 }
 
-BENCHMARK_CAPTURE(BM_SearchBesideGrep, rare_word, "golf-course")->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_SearchBesideGrep, common_word, "cutworm")->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_SearchBesideGrep, heading_word, "synonyms")->Iterations(1)->UseManualTime();
+// The words: a rare one (the renumbered ID number of the last entry, in its first line alone),
+// a common one (in most entries, many times), a heading's word (the heading of the code "*12",
+// which no line holds as text: once in each copy of the file), and a word of one body line in
+// each copy (about 10^5 lines printed in 1 GiB).
+BENCHMARK_CAPTURE(BM_SearchBesideGrep, rare_word, std::string())->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SearchBesideGrep, common_word, std::string("cutworm"))
+    ->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SearchBesideGrep, heading_word, std::string("shrubs"))
+    ->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SearchBesideGrep, word_of_1e5_lines, std::string("bentgrass"))
+    ->Iterations(1)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     make_tree();
-    // A first pass of each settles the page cache.
-    in_child([] { return run_grep("warm"); });
+    std::printf("entry file: %lld bytes, %lld lines, %lld entries, rare word %s\n",
+                static_cast<long long>(tree.made.bytes), static_cast<long long>(tree.made.lines),
+                static_cast<long long>(tree.made.entries), tree.made.last_number.c_str());
+    // A first pass settles the page cache.
+    in_child([] { return run_grep("-c", "warm"); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,17 @@ bool is_id_line(std::string_view line) {
         if (point ? line[i] != '.' : !is_digit(line[i])) return false;
     }
     return true;
+}
+
+// Whether a line begins the next entry (its value is above 0). Most lines do not begin with
+// what can begin a number, and are told so without reading one.
+bool begins_entry(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == lf)) ++at;
+    if (at == line.size()) return false;
+    const char c = line[at];
+    if (!is_digit(c) && c != '+' && c != '-' && c != '.' && c != '&') return false;
+    return search::begins_next_entry(line);
 }
 
 std::string capitals(std::string_view text) {
@@ -232,16 +244,17 @@ public:
         : data_dir_(data_dir), file_(file), words_(words), sink_(sink), options_(options),
           line_(words, options.head_limit) {
         supplier_ = file.format == Format::supplier_entries;
-        for (int code = 1; code <= 36; ++code) {
+        for (int code = 1; code <= 37; ++code) {
             char code_line[8];
-            std::snprintf(code_line, sizeof code_line, "*%d", code);
-            if (const auto heading = entry_heading(code_line)) {
-                if (words_.all_in(*heading)) headings_can_match_ = true;
+            std::snprintf(code_line, sizeof code_line, code <= 36 ? "*%d" : "#1", code);
+            if (const auto heading = entry_heading(code_line); heading && words_.all_in(*heading)) {
+                matching_headings_.push_back(heading->data());
+                code_matches_[code % 37] = true;
             }
         }
-        if (const auto heading = entry_heading("#1"); heading && words_.all_in(*heading)) {
-            headings_can_match_ = true;
-        }
+        const std::string_view key = words_.key();
+        key_is_all_ = words_.folded_words().size() == 1 && !key.empty() &&
+                      key.find_first_of("\r\n") == std::string_view::npos;
     }
 
     std::optional<std::string> run() {
@@ -282,6 +295,26 @@ public:
     }
 
 private:
+    // Whether the heading of a line that begins with `start` (its first three bytes, or all
+    // of a shorter line) holds the words. The codes are "*1" to "*36", the longer tried
+    // first, and "#1".
+    bool code_matches(std::string_view start) const {
+        if (start.size() < 2 || !is_digit(start[1])) return false;
+        if (start[0] == '#') return start[1] == '1' && code_matches_[0];
+        const int first = start[1] - '0';
+        if (start.size() > 2 && is_digit(start[2])) {
+            const int both = first * 10 + (start[2] - '0');
+            if (both >= 10 && both <= 36) return code_matches_[static_cast<std::size_t>(both)];
+        }
+        return first >= 1 && code_matches_[static_cast<std::size_t>(first)];
+    }
+
+    // Whether the heading (a text of the table of headings) holds the words.
+    bool heading_matches(std::string_view heading) const {
+        return std::find(matching_headings_.begin(), matching_headings_.end(), heading.data()) !=
+               matching_headings_.end();
+    }
+
     bool plain_format() const {
         switch (file_.format) {
         case Format::entry_file:
@@ -354,8 +387,12 @@ private:
             take_section_line(line, number);
             break;
         case Format::id_entries:
-            take_entry_line(line, number, nearest_);
-            if (search::begins_next_entry(line)) nearest_ = {std::string(line), number, line_more()};
+            if (begins_entry(line)) {
+                take_entry_line(line, number, nearest_, true);
+                nearest_ = {std::string(line), number, line_more()};
+            } else {
+                take_entry_line(line, number, nearest_, false);
+            }
             break;
         case Format::supplier_entries:
         case Format::organism_entries:
@@ -383,20 +420,31 @@ private:
     }
 
     // `nearest` is the nearest numbered line before this one.
+    // `numbered`: the line begins an entry; `words_checked`: the line, or its heading, is
+    // known to hold the words.
     void take_entry_line(std::string_view line, std::uint64_t number,
-                         const NearestNumbered& nearest) {
-        if (search::begins_next_entry(line)) {
+                         const NearestNumbered& nearest, bool numbered, bool words_checked = false) {
+        if (numbered) {
             if (is_id_line(line)) offer_line(line, number, "entry " + std::string(line), line_more());
             return;  // any other numbered line ends the entry and is not shown
         }
         if (nearest.number == 0 || !is_id_line(nearest.line)) return;  // not in an entry
         if (number == nearest.number + 1 || line.empty()) return;       // the line not shown
-        const std::string place = "entry " + nearest.line;
+        if (entry_place_line_ != nearest.number) {
+            entry_place_ = "entry " + nearest.line;
+            entry_place_line_ = nearest.number;
+        }
         if (const std::optional<std::string_view> heading = entry_heading(line)) {
-            if (words_.all_in(*heading)) found(Found{number, *heading, place, {}, nearest.more});
+            if (words_checked || heading_matches(*heading)) {
+                found(Found{number, *heading, entry_place_, {}, nearest.more});
+            }
             return;
         }
-        offer_line(line, number, place, nearest.more);
+        if (words_checked && long_line_ == nullptr) {
+            found(Found{number, line, entry_place_, {}, nearest.more});
+            return;
+        }
+        offer_line(line, number, entry_place_, nearest.more);
     }
 
     void take_commercial_line(std::string_view line, std::uint64_t number) {
@@ -516,43 +564,65 @@ private:
 
     void search_region(std::string_view region) {
         candidates_.clear();
-        // Lines that hold the longest word.
-        for (const std::size_t at : scan_.starts) candidates_.push_back(line_start(region, at));
-        // Heading-code lines, when a heading holds the words.
-        if (file_.format == Format::id_entries && headings_can_match_) {
+        // Lines that hold the longest word, marked so (the lowest bit).
+        for (const std::size_t at : scan_.starts) candidates_.push_back(line_start(region, at) << 1 | 1);
+        // Heading-code lines whose heading holds the words. A code is told by the line's
+        // first three bytes at most: a line end there ends no code early, as codes hold no
+        // carriage return or line feed.
+        if (file_.format == Format::id_entries && !matching_headings_.empty()) {
             for (const char mark : {'*', '#'}) {
                 for (std::size_t from = 0; from < region.size();) {
                     const void* hit = std::memchr(region.data() + from, mark, region.size() - from);
                     if (hit == nullptr) break;
                     const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - region.data());
-                    if (at == 0 || region[at - 1] == lf || region[at - 1] == cr) candidates_.push_back(at);
+                    if ((at == 0 || region[at - 1] == lf || region[at - 1] == cr) &&
+                        code_matches(region.substr(at, 3))) {
+                        candidates_.push_back(at << 1);
+                    }
                     from = at + 1;
                 }
             }
         }
         std::sort(candidates_.begin(), candidates_.end());
-        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        // One of each line, marked when any of its marks was.
+        std::size_t kept = 0;
+        for (const std::size_t candidate : candidates_) {
+            if (kept > 0 && candidates_[kept - 1] >> 1 == candidate >> 1) {
+                candidates_[kept - 1] |= candidate;
+            } else {
+                candidates_[kept++] = candidate;
+            }
+        }
+        candidates_.resize(kept);
 
         std::size_t counted = 0;  // the lines before it are counted in lines_before
         std::uint64_t lines_before = lines_;
         scanned_from_ = 0;  // region_nearest_ is the nearest numbered line before it
-        for (const std::size_t start : candidates_) {
+        for (const std::size_t candidate : candidates_) {
+            const std::size_t start = candidate >> 1;
+            // A line that holds the key holds the words when the key is the only word.
+            const bool holds_words = (candidate & 1) != 0 && key_is_all_;
             lines_before += carriage_returns(region.substr(counted, start - counted));
             counted = start;
             const std::uint64_t number = lines_before + 1;
             const std::string_view line = line_at(region, start);
             if (file_.format == Format::id_entries) {
-                const bool numbered = search::begins_next_entry(line);
-                if (!numbered) {
-                    // Most candidates fail the words: they need no look for their entry.
-                    const std::optional<std::string_view> heading = entry_heading(line);
-                    if (!words_.all_in(heading ? *heading : line)) continue;
+                const bool numbered = begins_entry(line);
+                const std::optional<std::string_view> heading =
+                    numbered ? std::nullopt : entry_heading(line);
+                // Most candidates fail the words: they need no look for their entry.
+                if (!numbered && (heading ? !heading_matches(*heading)
+                                          : !holds_words && !words_.all_in(line))) {
+                    continue;
                 }
-                take_entry_line(line, number, nearest_before(region, start, number));
-                if (search::begins_next_entry(line)) {
-                    region_nearest_ = {std::string(line), number, {}};
+                take_entry_line(line, number, nearest_before(region, start, number), numbered,
+                                !numbered);
+                if (numbered) {
+                    set_nearest(region_nearest_, line, number);
                     scanned_from_ = next_line_start(region, start + line.size());
                 }
+            } else if (holds_words && !(titled_plain() && number == 2)) {
+                found(Found{number, line, "", {}, {}});
             } else if (!(titled_plain() && number == 2)) {
                 offer_line(line, number);
             }
@@ -583,13 +653,20 @@ private:
             at = previous_line_start(region, at);
             --number;
             const std::string_view line = line_at(region, at);
-            if (search::begins_next_entry(line)) {
-                region_nearest_ = {std::string(line), number, {}};
+            if (begins_entry(line)) {
+                set_nearest(region_nearest_, line, number);
                 break;
             }
         }
         scanned_from_ = start;
         return region_nearest_;
+    }
+
+    // Keeps the line's memory from one numbered line to the next.
+    static void set_nearest(NearestNumbered& nearest, std::string_view line, std::uint64_t number) {
+        nearest.line.assign(line);
+        nearest.number = number;
+        nearest.more = {};
     }
 
     const std::filesystem::path& data_dir_;
@@ -606,7 +683,10 @@ private:
     bool done_ = false;
     std::uint64_t lines_ = 0;  // lines read so far
     bool supplier_ = false;
-    bool headings_can_match_ = false;
+    std::vector<const char*> matching_headings_;  // the headings that hold the words
+    std::array<bool, 37> code_matches_{};          // by code number, "#1" at 0
+    std::string entry_place_;                      // "entry " and the ID line of
+    std::uint64_t entry_place_line_ = 0;           // this line
     std::string place_;  // the section or commercial entry of the lines read
     MoreBytes place_more_;
     std::string header_;
@@ -615,7 +695,8 @@ private:
     std::optional<LineFile> references_;
     NearestNumbered nearest_;  // line by line: the nearest numbered line before the next
 
-    std::vector<std::size_t> candidates_;
+    std::vector<std::size_t> candidates_;  // line starts, shifted, with a mark
+    bool key_is_all_ = false;              // the key is the only word, within a line
     BlockScan scan_;
     NearestNumbered region_nearest_;
     std::size_t scanned_from_ = 0;

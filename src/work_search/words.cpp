@@ -2,6 +2,7 @@
 #include "work_search/words.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string.h>  // memmem
 
@@ -25,6 +26,22 @@ constexpr std::array<unsigned char, 256> make_fold_table() {
     return table;
 }
 constexpr std::array<unsigned char, 256> fold_table = make_fold_table();
+
+// How many bytes at the start of `text` are printable ASCII (32 to 126), eight at a time
+// while all eight are.
+std::size_t printable_run(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    std::size_t run = 0;
+    for (; run + 8 <= text.size(); run += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + run, 8);
+        const bool below_32 = ((w - ones * 32) & ~w & highs) != 0;
+        const bool above_126 = (((w + ones * (127 - 126)) | w) & highs) != 0;
+        if (below_32 || above_126) break;
+    }
+    while (run < text.size() && text[run] >= 32 && text[run] < 127) ++run;
+    return run;
+}
 
 }  // namespace
 
@@ -114,8 +131,7 @@ std::string cp437_from_utf8(std::string_view typed) {
 void append_shown(std::string& out, std::string_view cp437, bool utf8) {
     while (!cp437.empty()) {
         // Printable ASCII is itself either way: copied a run at a time.
-        std::size_t run = 0;
-        while (run < cp437.size() && cp437[run] >= 32 && cp437[run] < 127) ++run;
+        std::size_t run = printable_run(cp437);
         out.append(cp437.substr(0, run));
         cp437.remove_prefix(run);
         if (cp437.empty()) break;

@@ -95,7 +95,6 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
         if (output.failure != 0) break;
         FileWays ways(data_dir, file);
         const auto print = [&](const Found& found) {
-            text.clear();
             text += file.path;
             text += ':';
             text += std::to_string(found.line);
@@ -112,7 +111,8 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
                 }
                 text += '\n';
             }
-            return output.put(text);
+            // Lines found go out a piece of output at a time.
+            return text.size() < output_piece || output.put(text);
         };
         std::optional<HeldFile> held_file;
         if (ways.refers_back()) held_file.emplace(data_dir / file.path);
@@ -136,6 +136,7 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
             return held.size() < held_lines || print_held();
         });
         if (!held.empty()) print_held();
+        output.put(text);
         if (error) {
             ++result.unreadable;
             output.flush();
