@@ -151,6 +151,11 @@ int run_program(norvalix::Backend& shown, const Options& options, const ShowTarg
     } catch (const ProgramEnd& end) {
         status = end.status;
         if (!end.reason.empty()) message = message_lines(end.reason);
+        // An end by a signal says which (a break is an ordinary end).
+        if (end.reason.empty() && status > 128 && status != exit_status::broken) {
+            const std::string line = TerminalBackend::ending_signal_message(status - 128);
+            if (!line.empty()) message = line + "\n";
+        }
     } catch (const std::bad_alloc&) {
         message = "norvalix: Out of memory\n";
     } catch (const TerminalUnusable& failure) {

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +25,7 @@
 #include "console/terminal/curses_api.h"
 #include "console/terminal/drawing.h"
 #include "console/terminal/glyphs.h"
+#include "console/terminal/hand_back.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/printer.h"
 #include "console/terminal/signals.h"
@@ -38,23 +38,6 @@ namespace norvalix {
 namespace {
 
 std::atomic<bool> g_instance_alive{false};
-
-// The terminal's output while the program holds the terminal, for a way out past every handler.
-std::atomic<int> g_held_output_fd{-1};
-
-// Curses ends the process itself, by exit(), where it cannot go on (no memory for its picture
-// of the terminal): the terminal is given back on that way out too.
-void give_back_at_exit() {
-    const int fd = g_held_output_fd.exchange(-1);
-    if (fd < 0) return;
-    const std::string_view bytes = terminal::restore_bytes();
-    terminal::write_all(fd, bytes.data(), bytes.size());
-    terminal::disarm_restore();
-    terminal::restore_saved_modes();
-    constexpr char message[] =
-        "norvalix: the terminal library ended the run (most often for want of memory)\n";
-    terminal::write_all(STDERR_FILENO, message, sizeof message - 1);
-}
 
 std::int64_t monotonic_ns() {
     timespec ts{};
@@ -81,12 +64,6 @@ bool terminal_lost() {
     pollfd terminal{STDIN_FILENO, POLLIN, 0};
     if (::poll(&terminal, 1, 0) < 0) return false;
     return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-void write_text(std::FILE* to, const std::string& text) {
-    if (text.empty()) return;
-    std::fwrite(text.data(), 1, text.size(), to);
-    std::fflush(to);
 }
 
 // Runs `work` with the terminal's fd pointing at /dev/null: whatever curses writes meanwhile
@@ -121,7 +98,7 @@ struct TerminalBackend::Terminal {
     bool taken_over = false;        // `enter` has gone out with the first frame
     std::string enter;      // what taking the terminal over begins with (alternate screen...)
     std::string keypad_on;  // what curses sends before its first read
-    std::string leave;      // without an alternate screen: the cursor below the grid
+    terminal::HandBackCodes hand_back;  // the scroll region is the writer's at a start-over
     std::optional<terminal::ScreenWriter> writer;
     int lines = screen_rows, columns = screen_columns;
     bool showing_notice = false;
@@ -157,11 +134,10 @@ struct TerminalBackend::Terminal {
         prepare_restore();
     }
 
-    // What a signal handler sends to hand the terminal back. Before the first frame the
-    // terminal still shows the shell's screen: nothing is left, and the cursor stays put.
-    void prepare_restore() const {
-        terminal::prepare_restore(fd(), alternate_screen && taken_over, writer->whole_region(),
-                                  taken_over ? std::string_view(leave) : std::string_view{});
+    // What the hand-back sends, at the end or from a signal handler.
+    void prepare_restore() {
+        hand_back.region = writer->whole_region();
+        terminal::prepare_restore(fd(), alternate_screen, taken_over, hand_back);
     }
 
     // Curses set up to read keys, on the description and in the modes the program already
@@ -169,6 +145,13 @@ struct TerminalBackend::Terminal {
     // nowhere. (The first read sends the keypad mode once more.) False when curses cannot be
     // set up.
     bool set_up_key_reading() {
+        // Curses' own complaints (it says "Out of memory" and exits) would only land on the
+        // program's screen: the exit guard says it once the terminal is handed back.
+        bool made = false;
+        with_output_discarded(STDERR_FILENO, [this, &made] { made = make_key_reading(); });
+        return made;
+    }
+    bool make_key_reading() {
         screen = newterm(nullptr, output, stdin);
         if (screen == nullptr) return false;
         set_term(screen);
@@ -215,7 +198,12 @@ TerminalBackend::TerminalBackend(std::string printer_path)
         throw std::runtime_error("cannot open the terminal for output");
     }
     // Refused before anything is written to the terminal or any of its modes changed.
-    if (const std::string why = terminal::why_terminal_unusable(fileno(t.output)); !why.empty()) {
+    terminal::guard_curses_exit(true);
+    std::string why;
+    with_output_discarded(STDERR_FILENO,
+                          [&] { why = terminal::why_terminal_unusable(fileno(t.output)); });
+    if (!why.empty()) {
+        terminal::curses_done();
         if (t.own_output) std::fclose(t.output);
         g_instance_alive = false;
         throw std::runtime_error(why);
@@ -232,17 +220,19 @@ TerminalBackend::TerminalBackend(std::string printer_path)
     t.enter = (t.alternate_screen ? terminal::terminfo_string("smcup") : std::string{}) +
               terminal::terminfo_string("enacs");
     t.keypad_on = terminal::terminfo_string("smkx");
-    // Leaving a terminal without an alternate screen: the cursor to the start of row 25, and a
-    // line end, so that the shell's prompt comes below the grid.
-    if (!t.alternate_screen) {
-        t.leave = codes.move(screen_rows - 1, 0) + "\r\n";
+    // The hand-back's moves: to the shell's line on a grid that stays, and to the spot whose
+    // report tells an alternate screen that the terminal ignored.
+    for (int row = 0; row < screen_rows; ++row) {
+        t.hand_back.shell_line[static_cast<std::size_t>(row)] = codes.move(row, 0);
     }
+    t.hand_back.shell_line[screen_rows] = codes.move(screen_rows - 1, 0) + "\r\n";
+    t.hand_back.probe_spot = codes.move(0, screen_columns - 1);
+    t.hand_back.cursor_up = terminal::terminfo_string("cuu1");
     t.writer.emplace(std::move(codes), terminal::make_glyphs(t.utf8, acsc));
     t.writer->set_home_region(viewer_window_top - 1, viewer_window_bottom - 1);
     t.start_over();
     terminal::install_signal_handlers();
-    static const bool give_back_registered = std::atexit(give_back_at_exit) == 0;
-    if (give_back_registered) g_held_output_fd = fileno(t.output);
+    terminal::guard_curses_exit(false);
     // The terminal is taken over by the first frame, in the same write: the first screen comes
     // whole and at once. Long work before it shows the grid after a frame time, as at any time.
     last_look_ns_ = monotonic_ns();
@@ -257,16 +247,15 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     if (shut_down_) return;
     Terminal& t = *terminal_;
 
-    // The last grid where it stands, then the terminal back to its own modes.
+    // The last grid where it stands, then the terminal back to its own modes, the last screen
+    // placed for the shell's next line.
     ScreenImage final_image = last;
     final_image.cursor_visible = false;
     last_image_ = final_image;
     draw(false);
+    terminal::keep_for_crash(final_image, t.utf8);
     shut_down_ = true;
-    // The scroll region reset first, then colours, cursor and keypad as they were.
-    g_held_output_fd = -1;
-    t.send(terminal::restore_bytes());
-    terminal::disarm_restore();
+    terminal::hand_back();
     if (t.screen != nullptr) {
         with_output_discarded(t.fd(), [&t] {
             endwin();
@@ -276,25 +265,21 @@ void TerminalBackend::shut_down(const ScreenImage& last, std::string_view messag
     } else {
         terminal::release_checked_description();
     }
+    terminal::curses_done();
     t.keyboard = nullptr;
     t.screen = nullptr;
     terminal::restore_saved_modes();
     terminal::uninstall_signal_handlers();
     t.printer.close();
-
-    if (t.alternate_screen) {
-        std::string text(terminal::max_screen_text, '\0');
-        text.resize(terminal::render_screen_text(last, t.utf8, text.data()));
-        write_text(stdout, text);
-    }
     if (t.own_output) std::fclose(t.output);
     t.output = nullptr;
-    if (!message_for_stderr.empty()) {
-        std::string message(message_for_stderr);
-        if (message.back() != '\n') message += '\n';
-        write_text(stderr, message);
-    }
+    terminal::write_all(terminal::message_fd(), message_for_stderr.data(),
+                        message_for_stderr.size());
     g_instance_alive = false;
+}
+
+std::string TerminalBackend::ending_signal_message(int signal_number) {
+    return std::string(terminal::ending_signal_line(signal_number));
 }
 
 // ---- Presenting ----

@@ -51,15 +51,21 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+    /// The line for standard error after an end by the signal `signal_number` ("norvalix:
+    /// ended by SIGTERM (Terminated)"); empty for one that is no end of its own.
+    static std::string ending_signal_message(int signal_number);
+
     /// Whether standard input is a terminal: the program cannot run otherwise.
     static bool stdin_is_terminal();
 
     /// Gives the terminal back. `last` is presented where it stands first; then the modes,
-    /// cursor and colours are as they were before the start, and the signal handlers too. A
-    /// terminal with an alternate screen then gets the text of `last` once on its normal
-    /// screen (its rows from the first to the last non-blank one, trailing blanks removed;
-    /// nothing for a blank grid); in one without, the grid stays as it is and the cursor goes
-    /// below it. Last, `message_for_stderr` on standard error when it is not empty. Only the
+    /// cursor and colours are as they were before the start, and the signal handlers too. The
+    /// terminal is left as the old machine left its screen: `last` once, its rows where they
+    /// were drawn, and the cursor in column 1 of the row after `last`'s cursor (its own row
+    /// when that stands in column 1), below the last row only when that row is past it. On a
+    /// terminal without an alternate screen, or one that ignored it (as its report of the
+    /// cursor tells), the grid stays; after a working one its text is written once on the
+    /// normal screen. Last, `message_for_stderr` (whole lines) on standard error. Only the
     /// first call does anything; after it the backend draws and reads nothing.
     void shut_down(const ScreenImage& last, std::string_view message_for_stderr = {});
 

@@ -52,10 +52,19 @@ expect_one_fault() {
 
 # What the terminal holds once the program has ended: its last screen down to the last row
 # that is not blank, then the wrapper's prompt.
-after_exit_screen() {  # after_exit_screen GRID_FILE OUT [STDERR_LINE]
-    awk -v err="${3:-}" '{ row[NR] = $0; if ($0 != "") last = NR }
-         END { for (r = 1; r <= last; r++) print row[r]; if (err != "") print err
-               print "E2E-READY>" }' "$1" >"$2"
+# after_exit_screen GRID_FILE OUT MESSAGE STDERR_LINE: the grid stays in place; the line on
+# standard error and the shell's prompt come from column 1 of the row after the message's.
+after_exit_screen() {
+    local row=() r line
+    mapfile -t row < <(awk '{ print } END { for (i = NR; i < 25; i++) print "" }' "$1" |
+        head -n 25)
+    for ((r = 0; r < 25; r++)); do [ "${row[r]}" = "$3" ] && break; done
+    for line in "$4" "E2E-READY> "; do
+        r=$((r + 1))
+        [ "$r" -lt "${#row[@]}" ] || row+=("")
+        row[r]=$line${row[r]:${#line}}
+    done
+    printf '%s\n' "${row[@]}" | tail -n 25 | sed 's/[[:space:]]*$//' >"$2"
 }
 
 # start_with_fault RUN CALL ERRNO AFTER_BYTES: the binary in a new session, the fault set;
@@ -132,7 +141,8 @@ for entry in "${cases[@]}"; do
             e2e_fail "$what: the headless screen lacks \"$message\" on a row of its own"
         e2e_wait_for_exit
         e2e_expect_status 1
-        after_exit_screen "$expected" "$E2E_SCRATCH/$name.after" "norvalix: $reason: $message"
+        after_exit_screen "$expected" "$E2E_SCRATCH/$name.after" "$message" \
+            "norvalix: $reason: $message"
         e2e_wait_for_screen "$E2E_SCRATCH/$name.after" \
             "$what: the last screen, the error's line on standard error, then the prompt"
         e2e_pass "$what: \"$message\" stays readable and named on standard error, status 1"

@@ -48,11 +48,27 @@ if [ -z "$E2E_FAKETIME" ] || [ ! -f "$E2E_FAKETIME" ]; then
     e2e_skip "libfaketime is not installed"
 fi
 
+# e2e_python_with MODULE: prints the python3 that can import MODULE, the system's own first
+# (a python3 of a version manager that comes first on PATH lacks the Debian packages), else
+# the one on PATH; nothing and status 1 when neither can.
+e2e_python_with() {
+    local candidate
+    for candidate in /usr/bin/python3 python3; do
+        if command -v "$candidate" >/dev/null 2>&1 && "$candidate" -c "import $1" 2>/dev/null; then
+            command -v "$candidate"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # e2e_need_python_module MODULE: a test that drives a terminal emulator in Python skips
-# where python3 cannot import it (the Debian package python3-MODULE).
+# where no python3 can import it (the Debian package python3-MODULE); E2E_PYTHON is the one
+# that can.
 e2e_need_python_module() {
-    command -v python3 >/dev/null 2>&1 || e2e_skip "python3 is not installed"
-    python3 -c "import $1" 2>/dev/null || e2e_skip "python3-$1 is not installed"
+    command -v python3 >/dev/null 2>&1 || [ -x /usr/bin/python3 ] ||
+        e2e_skip "python3 is not installed"
+    E2E_PYTHON=$(e2e_python_with "$1") || e2e_skip "python3-$1 is not installed"
 }
 
 # libfaketime keeps its state in /dev/shm/faketime_shm_PID and sem.faketime_sem_PID and
@@ -95,6 +111,8 @@ trap 'exit 143' TERM
 
 # e2e_start RUN [ARG...]: starts the binary with --data-dir and the given arguments in a new
 # session named RUN, and waits until the pane really is 80 by 25 before letting it go.
+# E2E_ALTERNATE_SCREEN (on or off) sets the pane's alternate-screen option; E2E_PANE_PREFIX is
+# a command line the pane's shell runs under (a terminal inside the pane, such as screen).
 e2e_start() {
     local run=$1
     shift
@@ -124,7 +142,7 @@ sleep 600
 EOF
     local command
     command="env -i PATH=$(printf '%q' "$PATH") HOME=$(printf '%q' "$E2E_RUN/home")"
-    command+=" TERM=xterm-256color LANG=C.UTF-8 bash --noprofile --norc"
+    command+=" TERM=xterm-256color LANG=C.UTF-8 ${E2E_PANE_PREFIX:-} bash --noprofile --norc"
     command+=" $(printf '%q' "$E2E_RUN/pane.sh")"
     e2e_tmux new-session -d -s "$run" -x 80 -y 25 "$command" ||
         e2e_fail "cannot start a tmux session"
@@ -132,6 +150,9 @@ EOF
         E2E_SOCKET_PATH=$(e2e_tmux display-message -p -t "$run" '#{socket_path}')
     # No status line: the pane is the whole window.
     e2e_tmux set-option -t "$run" status off >/dev/null
+    if [ -n "${E2E_ALTERNATE_SCREEN:-}" ]; then
+        e2e_tmux set-option -w -t "$run" alternate-screen "$E2E_ALTERNATE_SCREEN" >/dev/null
+    fi
     e2e_tmux resize-window -t "$run" -x 80 -y 25 >/dev/null 2>&1
     local size="" deadline=$((SECONDS + E2E_TIMEOUT))
     while :; do
@@ -243,7 +264,7 @@ e2e_expect_terminal_usable() {
     e2e_type "still-usable"
     e2e_enter
     e2e_wait_for "E2E-ECHO[still-usable]" "the typed line read back after the run"
-    e2e_capture | grep -q "E2E-READY> still-usable$" ||
+    e2e_capture | grep -q "E2E-READY> still-usable" ||
         e2e_fail "the typed text was not echoed after the run"
     e2e_pass "the terminal echoes typed text and reads a line after the run"
 }

@@ -15,8 +15,9 @@ headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_scr
 main_menu=$E2E_DIR/expected/main_menu.txt
 notice="AUTOMATED ROUTINE FOR DEMO"
 
-# start_noting_pid RUN: the binary in a new session, its pid noted, without core files.
-start_noting_pid() { e2e_start_wrapped "$1" 'ulimit -c 0'; }
+# start_noting_pid RUN [SHELL_LINE...]: the binary in a new session, its pid noted, without
+# core files.
+start_noting_pid() { e2e_start_wrapped "$1" 'ulimit -c 0' "${@:2}"; }
 
 pane_format() { e2e_tmux display-message -p -t "$E2E_SESSION" "$1"; }
 
@@ -51,7 +52,8 @@ for signal in USR1 USR2 ALRM XCPU XFSZ TRAP VTALRM PROF SYS BUS FPE ILL; do
 done
 for entry in "${cases[@]}"; do
     read -r signal status where <<<"$entry"
-    start_noting_pid "sig_${signal}_$where"
+    # Standard error into a file: it must hold the end's one line.
+    start_noting_pid "sig_${signal}_$where" 'exec 2>stderr.txt'
     to_main_menu
     if [ "$where" = pause ]; then
         # Insects, then the index of scientific names: automated steps with pauses of 5 s.
@@ -72,6 +74,13 @@ for entry in "${cases[@]}"; do
     e2e_expect_status "$status"
     e2e_wait_for "$last_text" "the last screen still readable after SIG$signal"
     expect_terminal_given_back "SIG$signal at a $where"
+    line=$(cat "$E2E_RUN/stderr.txt")
+    [ "$(wc -l <"$E2E_RUN/stderr.txt")" = 1 ] || e2e_fail "SIG$signal: standard error: $line"
+    case $line in
+        "norvalix: ended by SIG$signal ("*")") ;;
+        *) e2e_fail "SIG$signal: standard error holds \"$line\", not the end's one line" ;;
+    esac
+    e2e_pass "SIG$signal: \"$line\" on standard error"
 done
 
 # ---- Terminal sizes ----

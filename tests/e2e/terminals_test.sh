@@ -12,15 +12,8 @@ headless=${NORVALIX_HEADLESS_SCREEN:-$(dirname "$E2E_BIN")/norvalix_headless_scr
 walk=${NORVALIX_WRITER_WALK:-$(dirname "$E2E_BIN")/norvalix_writer_walk}
 [ -x "$walk" ] || e2e_fail "no norvalix_writer_walk beside the binary ($walk)"
 command -v infocmp >/dev/null 2>&1 || e2e_skip "infocmp (ncurses-bin) is not installed"
-# The first Python that has the emulator: the one on PATH, else the system's own.
-python=""
-for candidate in python3 /usr/bin/python3; do
-    if command -v "$candidate" >/dev/null 2>&1 && "$candidate" -c 'import pyte' 2>/dev/null; then
-        python=$candidate
-        break
-    fi
-done
-[ -n "$python" ] || e2e_skip "python3-pyte is not installed"
+e2e_need_python_module pyte
+python=$E2E_PYTHON
 
 for term in xterm-256color screen-256color linux vt100; do
     infocmp "$term" >/dev/null 2>&1 || e2e_skip "no terminal description for $term"

@@ -173,29 +173,4 @@ unsigned char cp437_byte_for(char32_t typed) {
 
 char ascii_substitute(unsigned char byte) { return ascii_substitutes[byte]; }
 
-std::size_t render_screen_text(const ScreenImage& image, bool utf8, char* out) {
-    const auto blank = [](unsigned char b) { return b == 0 || b == 32 || b == 255; };
-    int last_row = -1;
-    for (int r = 0; r < screen_rows; ++r) {
-        const ScreenRow& row = image.cells[static_cast<std::size_t>(r)];
-        if (!std::all_of(row.begin(), row.end(), blank)) last_row = r;
-    }
-    std::size_t length = 0;
-    for (int r = 0; r <= last_row; ++r) {
-        const ScreenRow& row = image.cells[static_cast<std::size_t>(r)];
-        const auto end = std::find_if_not(row.rbegin(), row.rend(), blank).base();
-        for (auto it = row.begin(); it != end; ++it) {
-            if (utf8) {
-                const std::string_view glyph = cp437_utf8(*it);
-                std::memcpy(out + length, glyph.data(), glyph.size());
-                length += glyph.size();
-            } else {
-                out[length++] = ascii_substitutes[*it];
-            }
-        }
-        out[length++] = '\n';
-    }
-    return length;
-}
-
 }  // namespace norvalix::terminal

@@ -30,12 +30,4 @@ unsigned char cp437_byte_for(char32_t typed);
 /// The plain ASCII character drawn for a byte where the locale cannot show its glyph.
 char ascii_substitute(unsigned char byte);
 
-/// Room needed by `render_screen_text` for any image.
-inline constexpr std::size_t max_screen_text = screen_rows * (screen_columns * 3 + 1);
-
-/// The screen as text for the normal terminal: the rows from the first to the last non-blank
-/// one, each without its trailing blanks and ended by a line feed, in UTF-8 or in the ASCII
-/// substitutes. Nothing at all for a blank screen. Async-signal-safe.
-std::size_t render_screen_text(const ScreenImage& image, bool utf8, char* out);
-
 }  // namespace norvalix::terminal

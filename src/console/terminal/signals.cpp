@@ -2,17 +2,22 @@
 // so that it only writes bytes and sets modes: async-signal-safe.
 #include "console/terminal/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal/glyphs.h"
+#include "console/terminal/cursor_report.h"
+#include "console/terminal/hand_back.h"
 #include "console/terminal/terminfo_codes.h"
 
 namespace norvalix::terminal {
@@ -20,6 +25,14 @@ namespace {
 
 char g_restore_bytes[1024];
 std::size_t g_restore_length = 0;
+// For a grid that stays: the cursor to the shell's line, by that line's row.
+char g_shell_line_bytes[screen_rows + 1][64];
+std::size_t g_shell_line_length[screen_rows + 1] = {};
+char g_cursor_up[16];
+std::size_t g_cursor_up_length = 0;
+bool g_alternate_screen = false;  // left by the hand-back, which then asks where the cursor is
+bool g_ask_cursor = false;        // the terminal is also the input: its answer can be read
+bool g_taken_over = false;        // the grid has been drawn: it is what the hand-back leaves
 int g_tty_out_fd = -1;
 int g_tty_in_fd = -1;
 termios g_saved_termios{};
@@ -27,36 +40,123 @@ bool g_have_saved_termios = false;
 termios g_program_termios{};
 bool g_have_program_termios = false;
 volatile sig_atomic_t g_resumed = 0;
-bool g_write_screen_text = false;  // a terminal with an alternate screen gets the text after it
 volatile sig_atomic_t g_restore_armed = 0;
 
 // Handlers that end the process run on their own stack, so that a stack overflow is restored
 // from too.
 alignas(16) char g_alternate_stack[64 * 1024];
 
-// Two copies of the latest screen's text, so that a handler always finds a whole one while the
-// other is being written.
-char g_crash_text[2][max_screen_text];
-std::size_t g_crash_text_length[2] = {0, 0};
-std::atomic<int> g_crash_text_ready{0};
+// Two copies of what the hand-back needs of the latest screen, so that a handler always finds
+// a whole one while the other is being written.
+struct KeptScreen {
+    char text[max_hand_back_text];  // for a normal screen that does not hold the grid
+    std::size_t length = 0;
+    int shell_row = 0;              // where the shell's line comes on a grid that stays
+};
+KeptScreen g_kept[2];
+std::atomic<int> g_kept_ready{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// The lines that tell of an end by a signal, by signal number.
+constexpr int max_signal = 65;
+char g_signal_lines[max_signal][96];
+std::size_t g_signal_line_length[max_signal] = {};
+
+int g_message_fd = -1;  // standard error, kept apart from curses' doings on descriptor 2
+enum class CursesPhase { none, setting_up, running };
+volatile CursesPhase g_curses_phase = CursesPhase::none;
+bool g_exit_guard_registered = false;
+
+// Appends `bytes` to `to` of `size` bytes, where they fit whole.
+void append_bytes(char* to, std::size_t size, std::size_t& length, std::string_view bytes) {
+    if (bytes.empty() || length + bytes.size() > size) return;
+    std::memcpy(to + length, bytes.data(), bytes.size());
+    length += bytes.size();
+}
+
 void append_restore_bytes(std::string_view bytes) {
-    if (bytes.empty() || g_restore_length + bytes.size() > sizeof g_restore_bytes) return;
-    std::memcpy(g_restore_bytes + g_restore_length, bytes.data(), bytes.size());
-    g_restore_length += bytes.size();
+    append_bytes(g_restore_bytes, sizeof g_restore_bytes, g_restore_length, bytes);
+}
+
+void write_message(const char* bytes, std::size_t length) {
+    write_all(message_fd(), bytes, length);
+}
+
+// Whether descriptors `a` and `b` are the same terminal.
+bool same_terminal(int a, int b) {
+    struct stat first{}, second{};
+    return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+           first.st_rdev == second.st_rdev;
+}
+
+// A signal's name as the shell's kill knows it.
+const char* signal_name(int signal_number) {
+    switch (signal_number) {
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGILL: return "SIGILL";
+    case SIGTRAP: return "SIGTRAP";
+    case SIGABRT: return "SIGABRT";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGUSR2: return "SIGUSR2";
+    case SIGALRM: return "SIGALRM";
+    case SIGTERM: return "SIGTERM";
+    case SIGXCPU: return "SIGXCPU";
+    case SIGXFSZ: return "SIGXFSZ";
+    case SIGVTALRM: return "SIGVTALRM";
+    case SIGPROF: return "SIGPROF";
+    case SIGSYS: return "SIGSYS";
+#ifdef SIGSTKFLT
+    case SIGSTKFLT: return "SIGSTKFLT";
+#endif
+#ifdef SIGPWR
+    case SIGPWR: return "SIGPWR";
+#endif
+#ifdef SIGPOLL
+    case SIGPOLL: return "SIGPOLL";
+#endif
+    default: return nullptr;
+    }
+}
+
+void prepare_signal_lines() {
+    for (int sig = 1; sig < max_signal; ++sig) {
+        const char* name = signal_name(sig);
+        if (name == nullptr) continue;
+        const char* what = strsignal(sig);
+        std::string line = std::string("norvalix: ended by ") + name;
+        if (what != nullptr) line += std::string(" (") + what + ")";
+        line.resize(std::min(line.size(), sizeof g_signal_lines[sig] - 1));
+        std::memcpy(g_signal_lines[sig], line.data(), line.size());
+        g_signal_line_length[sig] = line.size();
+    }
+}
+
+// An exit while curses runs comes from curses itself, which ends the process when it cannot
+// allocate: the terminal is handed back and the end explained.
+void on_exit_from_curses() {
+    const CursesPhase phase = g_curses_phase;
+    if (phase == CursesPhase::none) return;
+    hand_back();
+    static constexpr char line[] = "norvalix: Out of memory\n";
+    write_message(line, sizeof line - 1);
+    _exit(phase == CursesPhase::setting_up ? exit_status::cannot_start : exit_status::failed);
 }
 
 // The terminal back as it was, the last screen left readable, then the default action of the
 // signal: a core for a crash, a plain end for the rest; the shell sees 128 + the signal.
 void on_ending_signal(int signal_number) {
     if (g_restore_armed != 0) {
-        g_restore_armed = 0;
-        if (g_tty_out_fd >= 0) write_all(g_tty_out_fd, g_restore_bytes, g_restore_length);
-        if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
-        if (g_write_screen_text) {
-            const int ready = g_crash_text_ready.load(std::memory_order_acquire);
-            write_all(STDOUT_FILENO, g_crash_text[ready], g_crash_text_length[ready]);
+        hand_back();
+        if (signal_number > 0 && signal_number < max_signal &&
+            g_signal_line_length[signal_number] > 0) {
+            char line[sizeof g_signal_lines[0] + 1];
+            std::memcpy(line, g_signal_lines[signal_number], g_signal_line_length[signal_number]);
+            line[g_signal_line_length[signal_number]] = '\n';
+            write_message(line, g_signal_line_length[signal_number] + 1);
         }
     }
     signal(signal_number, SIG_DFL);
@@ -73,7 +173,14 @@ void on_ending_signal(int signal_number) {
 void on_stop(int signal_number) {
     const int saved_errno = errno;
     if (g_restore_armed != 0) {
-        if (g_tty_out_fd >= 0) write_all(g_tty_out_fd, g_restore_bytes, g_restore_length);
+        if (g_tty_out_fd >= 0) {
+            write_all(g_tty_out_fd, g_restore_bytes, g_restore_length);
+            if (g_taken_over && !g_alternate_screen) {
+                const auto row = static_cast<std::size_t>(
+                    g_kept[g_kept_ready.load(std::memory_order_acquire)].shell_row);
+                write_all(g_tty_out_fd, g_shell_line_bytes[row], g_shell_line_length[row]);
+            }
+        }
         if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
     }
     struct sigaction previous{};
@@ -196,25 +303,78 @@ StopsHeld::StopsHeld() {
 
 StopsHeld::~StopsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
-std::string_view restore_bytes() { return {g_restore_bytes, g_restore_length}; }
-
-void prepare_restore(int tty_out_fd, bool alternate_screen, std::string_view region_bytes,
-                     std::string_view leave_bytes) {
+void prepare_restore(int tty_out_fd, bool alternate_screen, bool taken_over,
+                     const HandBackCodes& codes) {
     g_restore_armed = 0;
     g_tty_out_fd = tty_out_fd;
     g_restore_length = 0;
-    append_restore_bytes(region_bytes);
+    append_restore_bytes(codes.region);
     for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) append_restore_bytes(terminfo_string(name));
-    if (alternate_screen) {
+    g_alternate_screen = alternate_screen && taken_over;
+    if (g_alternate_screen) {
+        // Where the cursor stands when the alternate screen has been left tells whether the
+        // terminal had one: a spot the shell's cursor is hardly ever found at.
+        append_restore_bytes(codes.probe_spot);
         append_restore_bytes(terminfo_string("rmcup"));
-    } else {
-        append_restore_bytes(leave_bytes);
     }
-    g_write_screen_text = alternate_screen;
+    g_taken_over = taken_over;
+    g_ask_cursor = g_alternate_screen && same_terminal(g_tty_in_fd, tty_out_fd);
+    g_cursor_up_length = 0;
+    append_bytes(g_cursor_up, sizeof g_cursor_up, g_cursor_up_length, codes.cursor_up);
+    for (int row = 0; row <= screen_rows; ++row) {
+        g_shell_line_length[row] = 0;
+        append_bytes(g_shell_line_bytes[row], sizeof g_shell_line_bytes[row],
+                     g_shell_line_length[row], codes.shell_line[static_cast<std::size_t>(row)]);
+    }
     g_restore_armed = 1;
 }
 
+void hand_back() {
+    if (g_restore_armed == 0) return;
+    g_restore_armed = 0;
+    const int out = g_tty_out_fd;
+    g_tty_out_fd = -1;
+    if (out >= 0) {
+        write_all(out, g_restore_bytes, g_restore_length);
+        const KeptScreen& kept = g_kept[g_kept_ready.load(std::memory_order_acquire)];
+        bool grid_stays = !g_alternate_screen;
+        int row = 0, column = 0;
+        if (g_ask_cursor &&
+            ask_cursor_position(g_tty_in_fd, out, cursor_report_timeout_ms, row, column)) {
+            // Still where it was put: the alternate screen was never there.
+            grid_stays = row == 1 && column == screen_columns;
+        }
+        if (!g_taken_over) {
+            // Nothing was drawn: the terminal shows the shell's screen, the cursor stays put.
+        } else if (grid_stays) {
+            const auto shell_row = static_cast<std::size_t>(kept.shell_row);
+            write_all(out, g_shell_line_bytes[shell_row], g_shell_line_length[shell_row]);
+        } else {
+            write_all(out, kept.text, kept.length);
+        }
+    }
+    if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
+}
+
+std::string_view ending_signal_line(int signal_number) {
+    if (signal_number <= 0 || signal_number >= max_signal) return {};
+    return {g_signal_lines[signal_number], g_signal_line_length[signal_number]};
+}
+
+int message_fd() { return g_message_fd >= 0 ? g_message_fd : STDERR_FILENO; }
+
+void guard_curses_exit(bool setting_up) {
+    if (g_message_fd < 0) g_message_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (!g_exit_guard_registered) {
+        g_exit_guard_registered = std::atexit(on_exit_from_curses) == 0;
+    }
+    g_curses_phase = setting_up ? CursesPhase::setting_up : CursesPhase::running;
+}
+
+void curses_done() { g_curses_phase = CursesPhase::none; }
+
 void install_signal_handlers() {
+    prepare_signal_lines();
     stack_t alternate{};
     alternate.ss_sp = g_alternate_stack;
     alternate.ss_size = sizeof g_alternate_stack;
@@ -255,18 +415,15 @@ void uninstall_signal_handlers() {
 }
 
 void keep_for_crash(const ScreenImage& image, bool utf8) {
-    const int spare = 1 - g_crash_text_ready.load(std::memory_order_relaxed);
-    g_crash_text_length[spare] = render_screen_text(image, utf8, g_crash_text[spare]);
-    g_crash_text_ready.store(spare, std::memory_order_release);
+    const int spare = 1 - g_kept_ready.load(std::memory_order_relaxed);
+    KeptScreen& kept = g_kept[spare];
+    kept.length = render_hand_back_text(image, utf8, {g_cursor_up, g_cursor_up_length}, kept.text);
+    kept.shell_row = shell_line_row(image);
+    g_kept_ready.store(spare, std::memory_order_release);
 }
 
 void restore_saved_modes() {
     if (g_have_saved_termios) tcsetattr(g_tty_in_fd, TCSADRAIN, &g_saved_termios);
-}
-
-void disarm_restore() {
-    g_restore_armed = 0;
-    g_tty_out_fd = -1;
 }
 
 }  // namespace norvalix::terminal

@@ -7,7 +7,9 @@
 
 #include <signal.h>
 
+#include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "console/backend.h"
@@ -54,29 +56,61 @@ private:
     sigset_t previous_{};
 };
 
-/// Prepares what the handlers write to the terminal `tty_out_fd`: `region_bytes` (the scroll
-/// region the whole screen), the capabilities that reset colours, cursor and keypad and leave
-/// the alternate screen, and, for a terminal without one, `leave_bytes` (which takes the
-/// cursor below the grid). Call once curses has read the terminal's description, and again
-/// when the terminal's size changes.
-void prepare_restore(int tty_out_fd, bool alternate_screen, std::string_view region_bytes,
-                     std::string_view leave_bytes);
+/// The control strings of a hand-back, ready to send.
+struct HandBackCodes {
+    std::string region;       // the scroll region the whole screen
+    std::string probe_spot;   // the cursor to row 1, column 80, where the shell's hardly is
+    std::string cursor_up;    // one row up, in the same column
+    // For a grid that stays: the cursor to column 1 of each row, and for `screen_rows` (past the
+    // last row) to the last row and a line end.
+    std::array<std::string, screen_rows + 1> shell_line;
+};
 
-/// The bytes prepared by `prepare_restore`: the hand-back on leaving is the same.
-std::string_view restore_bytes();
+/// The bound of the wait for a terminal's answer to where its cursor is: long enough that a
+/// slow terminal's late answer does not land in the shell's input.
+inline constexpr int cursor_report_timeout_ms = 1000;
+
+/// Prepares the hand-back, both for the handlers and for the end of a run: the scroll region
+/// reset, the capabilities that reset colours, cursor and keypad, and then, once the terminal
+/// has been `taken_over`, for a terminal with an `alternate_screen` the leaving of it and the
+/// last screen's text (see `keep_for_crash`), for one without the cursor to the shell's line.
+/// Call once curses has read the terminal's description, and again when the terminal's size
+/// changes.
+void prepare_restore(int tty_out_fd, bool alternate_screen, bool taken_over,
+                     const HandBackCodes& codes);
+
+/// Hands the terminal back as prepared, once: the bytes, then (with an alternate screen, where
+/// the terminal is also the input) the question of where the cursor is, whose answer tells an
+/// alternate screen the terminal ignored, on which the grid stays; the last screen placed for
+/// the shell; the terminal's modes as they were before the start. Async-signal-safe.
+void hand_back();
+
+/// The line for standard error that tells of an end by `signal_number` ("norvalix: ended by
+/// SIGTERM (Terminated)"), without its line end; empty for a signal that is not an end of
+/// its own (SIGINT is a break). Made when the handlers are installed.
+std::string_view ending_signal_line(int signal_number);
+
+/// Keeps a descriptor of standard error for the lines written after a hand-back, and arranges
+/// that an exit from inside curses (which exits by itself only when it cannot allocate) hands
+/// the terminal back and says "norvalix: Out of memory": with status 2 while the terminal is
+/// being set up, 1 once it has been taken. `setting_up` says which; `curses_done` ends it.
+void guard_curses_exit(bool setting_up);
+void curses_done();
+
+/// The kept descriptor of standard error (standard error itself before `guard_curses_exit`).
+int message_fd();
 
 /// Installs the handlers; `uninstall_signal_handlers` puts the earlier ones back.
 void install_signal_handlers();
 void uninstall_signal_handlers();
 
-/// Keeps the text of the latest image ready for a handler, which has no time to make it. For
-/// a terminal with an alternate screen the handler writes it on the normal screen.
+/// Keeps the latest image's text and the row of the shell's line after it ready for the
+/// hand-back, which has no time to make them (a handler may do it). Call after
+/// `prepare_restore`.
 void keep_for_crash(const ScreenImage& image, bool utf8);
 
 /// The terminal's modes as they were before the start (from `save_terminal_modes`).
 void restore_saved_modes();
 
-/// The handlers will not touch the terminal again (it has been handed back).
-void disarm_restore();
 
 }  // namespace norvalix::terminal
