@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -66,12 +67,26 @@ int g_message_fd = -1;  // standard error, kept apart from curses' doings on des
 enum class CursesPhase { none, setting_up, running };
 volatile CursesPhase g_curses_phase = CursesPhase::none;
 bool g_exit_guard_registered = false;
+// An address in the stack as it was when the terminal began to be set up: faults below it are
+// the stack's growth.
+std::uintptr_t g_stack_mark = 0;
+// While the terminal is set up, before the handlers are installed, a fault is watched for on
+// its own; the action it replaced is the one the handlers put back.
+struct sigaction g_before_fault_guard{};
+bool g_fault_guarded = false;
 
 // Appends `bytes` to `to` of `size` bytes, where they fit whole.
 void append_bytes(char* to, std::size_t size, std::size_t& length, std::string_view bytes) {
     if (bytes.empty() || length + bytes.size() > size) return;
     std::memcpy(to + length, bytes.data(), bytes.size());
     length += bytes.size();
+}
+
+void use_alternate_stack() {
+    stack_t alternate{};
+    alternate.ss_sp = g_alternate_stack;
+    alternate.ss_size = sizeof g_alternate_stack;
+    sigaltstack(&alternate, nullptr);
 }
 
 void append_restore_bytes(std::string_view bytes) {
@@ -135,15 +150,20 @@ void prepare_signal_lines() {
     }
 }
 
-// An exit while curses runs comes from curses itself, which ends the process when it cannot
-// allocate: the terminal is handed back and the end explained.
-void on_exit_from_curses() {
+// Memory has run out where no exception can tell of it: the terminal handed back, the end
+// explained, status 2 while the terminal is still being set up and 1 after.
+[[noreturn]] void on_out_of_memory() {
     const CursesPhase phase = g_curses_phase;
-    if (phase == CursesPhase::none) return;
     hand_back();
     static constexpr char line[] = "norvalix: Out of memory\n";
     write_message(line, sizeof line - 1);
     _exit(phase == CursesPhase::setting_up ? exit_status::cannot_start : exit_status::failed);
+}
+
+// An exit while curses runs comes from curses itself, which ends the process when it cannot
+// allocate.
+void on_exit_from_curses() {
+    if (g_curses_phase != CursesPhase::none) on_out_of_memory();
 }
 
 // The terminal back as it was, the last screen left readable, then the default action of the
@@ -165,6 +185,17 @@ void on_ending_signal(int signal_number) {
     sigaddset(&just_this, signal_number);
     sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
     raise(signal_number);  // delivered with the default action once the handler returns
+}
+
+// A fault just below the stack is the stack that could not grow: no memory is left for it
+// (an address-space limit). That end is told as memory running out, like curses' own.
+void on_fault(int signal_number, siginfo_t* info, void*) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+    const std::uintptr_t mark = g_stack_mark;
+    if (signal_number == SIGSEGV && mark != 0 && address < mark && mark - address < (64u << 20)) {
+        on_out_of_memory();
+    }
+    on_ending_signal(signal_number);
 }
 
 // A stop (kill -TSTP; the keyboard's suspend character is off in raw mode): the terminal is
@@ -369,16 +400,29 @@ void guard_curses_exit(bool setting_up) {
         g_exit_guard_registered = std::atexit(on_exit_from_curses) == 0;
     }
     g_curses_phase = setting_up ? CursesPhase::setting_up : CursesPhase::running;
+    if (setting_up && !g_fault_guarded) {
+        volatile char here = 0;
+        g_stack_mark = reinterpret_cast<std::uintptr_t>(&here);
+        use_alternate_stack();
+        struct sigaction fault{};
+        sigemptyset(&fault.sa_mask);
+        fault.sa_sigaction = on_fault;
+        fault.sa_flags = SA_ONSTACK | SA_SIGINFO;
+        g_fault_guarded = sigaction(SIGSEGV, &fault, &g_before_fault_guard) == 0;
+    }
 }
 
-void curses_done() { g_curses_phase = CursesPhase::none; }
+void curses_done() {
+    g_curses_phase = CursesPhase::none;
+    if (g_fault_guarded) {
+        sigaction(SIGSEGV, &g_before_fault_guard, nullptr);
+        g_fault_guarded = false;
+    }
+}
 
 void install_signal_handlers() {
     prepare_signal_lines();
-    stack_t alternate{};
-    alternate.ss_sp = g_alternate_stack;
-    alternate.ss_size = sizeof g_alternate_stack;
-    sigaltstack(&alternate, nullptr);
+    use_alternate_stack();
     for (std::size_t i = 0; i < handled_count; ++i) {
         const int sig = handled_signals[i];
         struct sigaction action{};
@@ -393,11 +437,19 @@ void install_signal_handlers() {
             action.sa_handler = on_continue;
         } else if (sig == SIGPIPE) {
             action.sa_handler = SIG_IGN;
+        } else if (sig == SIGSEGV) {
+            action.sa_sigaction = on_fault;
+            action.sa_flags = SA_ONSTACK | SA_SIGINFO;
         } else {
             action.sa_handler = on_ending_signal;
             action.sa_flags = SA_ONSTACK;
         }
         sigaction(sig, &action, &g_previous[i]);
+        // The fault guard of the set-up gives way: its earlier action is the one to put back.
+        if (sig == SIGSEGV && g_fault_guarded) {
+            g_previous[i] = g_before_fault_guard;
+            g_fault_guarded = false;
+        }
         // A stop that the parent has us ignore (no job control) stays ignored.
         if (sig == SIGTSTP && g_previous[i].sa_handler == SIG_IGN) {
             sigaction(sig, &g_previous[i], nullptr);

@@ -91,9 +91,10 @@ void hand_back();
 std::string_view ending_signal_line(int signal_number);
 
 /// Keeps a descriptor of standard error for the lines written after a hand-back, and arranges
-/// that an exit from inside curses (which exits by itself only when it cannot allocate) hands
-/// the terminal back and says "norvalix: Out of memory": with status 2 while the terminal is
-/// being set up, 1 once it has been taken. `setting_up` says which; `curses_done` ends it.
+/// that an exit from inside curses (which exits by itself only when it cannot allocate), and a
+/// fault of a stack that found no memory to grow into, hand the terminal back and say
+/// "norvalix: Out of memory": with status 2 while the terminal is being set up, 1 once it has
+/// been taken. `setting_up` says which; `curses_done` ends it.
 void guard_curses_exit(bool setting_up);
 void curses_done();
 
