@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every output of the program over a data tree full of escape sequences and control bytes: the
 # screens (as the headless run works them out, and as the line mode writes them), --search in
-# a UTF-8 locale and in plain ASCII, --check's report, a recording and the web edition. Not one control byte of
+# a UTF-8 locale and in plain ASCII, --check's report, a recording, --show's displays of an
+# entry and a file, and the web edition. Not one control byte of
 # the data may come out raw. An output added to the program gets its line below, with the
 # checks of tests/tools/hostile_outputs.sh.
 #
@@ -28,6 +29,11 @@ output() {
     (cd "$TREE" && "$@" <"${INPUT:-/dev/null}" >"$SCRATCH/out" 2>"$SCRATCH/err")
     hostile_check_text "$what" "$SCRATCH/out"
     [ -s "$SCRATCH/err" ] && hostile_check_text "$what, on standard error" "$SCRATCH/err"
+    # The hostile lines themselves were shown, not left out.
+    if [ -n "${SHOWN:-}" ] && ! grep -q "$SHOWN" "$SCRATCH/out"; then
+        echo "hostile: FAIL: $what did not show the hostile lines ('$SHOWN')" >&2
+        exit 1
+    fi
     return 0
 }
 
@@ -43,13 +49,18 @@ grep -q "ord57/5741" "$SCRATCH/out" ||
 # The screens of the Notes introduction, with its hostile line on the first page.
 headless=$(dirname "$BIN")/norvalix_headless_screen
 if [ -x "$headless" ]; then
-    output "the screens (headless)" "$headless" "$TREE" $'\r' $'6\r' $'2\r'
+    SHOWN=hostile-end output "the screens (headless)" "$headless" "$TREE" $'\r' $'6\r' $'2\r'
 fi
 printf '\n6\n2\n' >"$SCRATCH/walk"
-INPUT=$SCRATCH/walk LC_ALL=C.UTF-8 output "the screens (--lines)" "$BIN" --lines
+INPUT=$SCRATCH/walk SHOWN=hostile-end LC_ALL=C.UTF-8 output "the screens (--lines)" \
+    "$BIN" --lines
 INPUT=$SCRATCH/walk LC_ALL=C.UTF-8 output "--record (--lines)" \
     "$BIN" --lines --record "$SCRATCH/walk.cast"
 hostile_check_cast "--record's recording" "$SCRATCH/walk.cast"
+for what in 57.41.000 qavlin/notes/intro; do
+    SHOWN=hostile-end LC_ALL=C.UTF-8 output "--show $what (--lines)" \
+        "$BIN" --show "$what" --lines
+done
 (cd "$TREE" && "$BIN" --html "$SCRATCH/site" >"$SCRATCH/out" 2>&1) ||
     { echo "hostile: FAIL: --html failed: $(cat "$SCRATCH/out")" >&2; exit 1; }
 hostile_check_tree "--html's site" "$SCRATCH/site"

@@ -33,7 +33,7 @@ hostile_tree() {
     bytes=$(hostile_bytes)
     local file line
     for file in notes/intro ord57/5741 bctrade/bcorgs1; do
-        line="  black cutworm $bytes end"$'\r'
+        line="  black cutworm $bytes hostile-end"$'\r'
         awk -v line="$line" 'NR == 5 { print line } { print }' "$dir/qavlin/$file" \
             >"$dir/qavlin/$file.new" && mv "$dir/qavlin/$file.new" "$dir/qavlin/$file"
     done
