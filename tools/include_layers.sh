@@ -8,7 +8,8 @@ cd "${1:-$(dirname "$0")/..}/src" || exit 2
 rank() {
     case $1 in
     catalogue) echo 0 ;; console) echo 1 ;; screens) echo 2 ;; viewer) echo 3 ;;
-    sections) echo 4 ;; check | work_search) echo 5 ;; program) echo 6 ;; main.cpp) echo 7 ;;
+    sections) echo 4 ;; check | work_search) echo 5 ;; program) echo 6 ;; web) echo 7 ;;
+    main.cpp) echo 8 ;;
     *) echo -1 ;;
     esac
 }

@@ -8,6 +8,30 @@
 namespace norvalix::web {
 namespace {
 constexpr std::size_t spill_size = std::size_t{1} << 16;
+constexpr std::string_view title_end = " · Norvalix";
+constexpr std::size_t longest_title = 70;  // characters a browser's tab or a result shows
+
+std::size_t characters(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+// The page's title, cut at a word to fit with the site's name after it.
+std::string page_title(std::string_view title) {
+    const std::size_t room = longest_title - characters(title_end);
+    if (characters(title) <= room) return std::string(title) + std::string(title_end);
+    std::string_view cut = title.substr(0, room - 1);
+    while (!cut.empty() && (static_cast<unsigned char>(title[cut.size()]) & 0xC0) == 0x80) {
+        cut.remove_suffix(1);  // not inside a character
+    }
+    if (const std::size_t blank = cut.rfind(' '); blank != std::string_view::npos && blank > room / 2) {
+        cut = cut.substr(0, blank);
+    }
+    return std::string(cut) + "\u2026" + std::string(title_end);
+}
 }
 
 std::string attribute(std::string_view name, std::string_view value) {
@@ -24,7 +48,7 @@ Page::Page(const std::filesystem::path& path, const PageFrame& frame) : path_(pa
     if (file_ == nullptr) error_ = path_ + ": " + std::strerror(errno);
     text_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    append_escaped(text_, frame.title);
+    append_escaped(text_, page_title(frame.title));
     text_ += "</title>\n<link rel=\"stylesheet\"" + attribute("href", frame.root + "style.css") +
              ">\n";
     if (frame.search) {

@@ -197,7 +197,7 @@ private:
     void write_menu(const Menu& menu) {
         const std::string page_name = menu_page(menu.id);
         const bool main = menu.id == ScreenId::main_menu;
-        Page page(place(page_name), {menu_title(menu) + " · Norvalix", "", false, false, {}});
+        Page page(place(page_name), {menu_title(menu), "", false, false, {}});
         page.open("div", " class=\"screen menu\"");
         std::string& out = page.raw();
         std::size_t rows = menu.rows.size();
@@ -235,6 +235,8 @@ private:
                 }
                 out += "</li>";
             } else if (text.empty()) {
+                // Rows left blank stand as one gap: the page has no 25 rows to fill.
+                if (row > 0 && menu.rows[row - 1].empty()) continue;
                 out += "<div class=\"gap\"></div>";
             } else {
                 out += "<p class=\"row\">";
@@ -291,7 +293,7 @@ private:
             const std::string title = tour_name(tour) + ", screen " + std::to_string(i + 1) +
                                       " of " + std::to_string(count);
             Page page(place(tour_page(tour, i)),
-                      {title + " · Norvalix", "", true, false,
+                      {title, "", true, false,
                        attribute("data-tour-next", next) + attribute("data-tour-pause", "5")});
             page.element("h1", "", title);
             write_tour_controls(page, previous, next, i == 0, i + 1 == count);
@@ -364,7 +366,7 @@ private:
                 out += rule_markup(static_cast<unsigned char>(row[0]));
                 continue;
             }
-            if (!in_text) out += "<pre class=\"rows\">";
+            if (!in_text) out += "<pre class=\"rows\">\n";  // the parser drops a first line end
             in_text = true;
             append_linked(out, row, links_, "");
             out += '\n';
@@ -414,7 +416,11 @@ private:
                 page_->close();
             }
             out += rule_markup(double_rule_byte);
+            open_lines();
+        }
+        void open_lines() {
             page_->open("pre", " class=\"lines\"");
+            page_->raw() += '\n';  // the parser drops a first line end: an empty line stays
         }
         void on_line(std::uint64_t number, std::string_view text, const LineTarget& target) override {
             std::string& out = page_->raw();
@@ -437,7 +443,7 @@ private:
             out += '\n';
             if (out.size() >= (std::size_t{1} << 16)) {
                 page_->close();  // the pre: what was written goes to the file
-                page_->open("pre", " class=\"lines\"");
+                open_lines();
             }
         }
         void on_end() override {
@@ -451,7 +457,7 @@ private:
             root_ = root_of(name);
             std::string title = file_label(file_);
             if (parts_ > 1) title += ", part " + std::to_string(part_ + 1) + " of " + std::to_string(parts_);
-            page_.emplace(site_.place(name), PageFrame{title + " · Norvalix", root_, false, false, {}});
+            page_.emplace(site_.place(name), PageFrame{title, root_, false, false, {}});
             page_->element("h1", "", title);
             page_->element("p", " class=\"path\"", slashed(file_.data_path));
             site_.write_ways(*page_, file_, root_);
@@ -531,7 +537,7 @@ private:
         if (const auto error = write_search_index(data_dir_, place("search-index.js"), links_)) {
             report(*error);
         }
-        Page page(place("search.html"), {"Search the work · Norvalix", "", true, true, {}});
+        Page page(place("search.html"), {"Search the work", "", true, true, {}});
         page.element("h1", "", "Search the work");
         page.element("p", "",
                      "Every line of the work that holds all the words, whatever their case, "
