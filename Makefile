@@ -1,4 +1,5 @@
-# A thin wrapper over CMake: make (build), make run, make test, make bench, make fuzz, make deb.
+# A thin wrapper over CMake: make (build), make run, make test, make web, make bench, make fuzz,
+# make deb.
 # make run and make test first check that the Debian packages they need are installed
 # (tools/setup.sh, which installs them when run as root); CHECK_PACKAGES=no leaves that out.
 BUILD ?= build
@@ -8,7 +9,7 @@ FUZZ_SECONDS ?= 60
 CTEST_FLAGS ?=
 CHECK_PACKAGES ?= yes
 
-.PHONY: all build run test bench fuzz clean deb
+.PHONY: all build run test bench fuzz clean deb web
 
 setup = $(if $(filter no,$(CHECK_PACKAGES)),,bash tools/setup.sh $(1))
 
@@ -37,6 +38,13 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	bash tools/run_tests.sh $(BUILD) -j $(JOBS) -LE fuzz $(CTEST_FLAGS)
 
+# The web edition of the shipped tree in $(BUILD)/web/: open $(BUILD)/web/index.html.
+web:
+	@$(call setup,run)
+	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target norvalix norvalix_site
+	@echo "The site: $(BUILD)/web/index.html"
+
 bench:
 	@$(call setup,test)
 	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
@@ -58,7 +66,7 @@ deb:
 	cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DNORVALIX_HARDEN=ON -DNORVALIX_TESTS=OFF -DNORVALIX_BENCH=OFF -DNORVALIX_FUZZ=OFF \
 	    -DNORVALIX_SANITIZE=OFF -DNORVALIX_STATIC_CURSES=OFF
-	cmake --build build-deb -j $(JOBS) --target norvalix norvalix_docs
+	cmake --build build-deb -j $(JOBS) --target norvalix norvalix_docs norvalix_site
 	rm -f build-deb/norvalix_*.deb
 	cd build-deb && cpack -G DEB
 	@if command -v lintian >/dev/null 2>&1; then \

@@ -75,6 +75,11 @@ check_installed_tree() {
     gzip -dc "$DOC/changelog.gz" | head -n 1 | grep -q "^norvalix ($VERSION) " ||
         fail "$DATADIR/doc/norvalix/changelog.gz does not begin with version $VERSION"
     pass "$DATADIR/doc/norvalix/ holds the copyright file (MIT) and changelog.gz"
+    [ -f "$DOC/html/index.html" ] && [ -f "$DOC/html/search.html" ] &&
+        [ -f "$DOC/html/qavlin/ord57/5741.html" ] ||
+        fail "$DATADIR/doc/norvalix/html/ does not hold the web edition"
+    [ ! -e "$DOC/html/.norvalix-site" ] || fail "the site's own marker file is installed"
+    pass "$DATADIR/doc/norvalix/html/ holds the web edition of the work"
 
     # The installed program runs: --help and --version, from a directory away from every tree.
     mkdir -p "$SCRATCH/elsewhere"
@@ -148,7 +153,7 @@ check_package() {
     dpkg-deb -c "$DEB" | awk '{ print $6 }' | sed 's:/$::' >"$SCRATCH/contents.txt"
     for path in "$BINDIR/norvalix" "$DATADIR/norvalix/qavlin/notes/intro" \
         "$MANDIR/man1/norvalix.1.gz" "$DATADIR/doc/norvalix/copyright" \
-        "$DATADIR/doc/norvalix/changelog.gz"; do
+        "$DATADIR/doc/norvalix/changelog.gz" "$DATADIR/doc/norvalix/html/index.html"; do
         grep -qxF ".${PREFIX%/}/$path" "$SCRATCH/contents.txt" ||
             fail "the package lacks .${PREFIX%/}/$path"
     done
