@@ -126,9 +126,7 @@ std::string_view script() {
         link.href = file.pages[line[2]] + "#line-" + line[1];
         link.textContent = file.path + ":" + line[1] + ": " + line[3];
         item.appendChild(link);
-        var ways = file.ways.map(function (way) { return line[4] ? way + " > " + line[4] : way; });
-        if (ways.length === 0 && line[4]) ways = [line[4]];
-        ways.forEach(function (way) { item.appendChild(document.createTextNode("\n    " + way)); });
+        line[4].forEach(function (way) { item.appendChild(document.createTextNode("\n    " + way)); });
         list.appendChild(item);
         found++;
       });

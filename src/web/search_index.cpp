@@ -1,6 +1,7 @@
-// One line of the script a line of the work: norvalixIndex.lines.push([...]). The lines come
-// from the search of the whole work itself, given no words, so that the page searches exactly
-// the lines, texts and places that `--search` does.
+// One line of the script a line of the work: norvalixIndex.lines.push([file, line, part, text,
+// ways]). The lines come from the search of the whole work itself, given no words, and the
+// ways from its own account of them, so that the page finds exactly the lines that `--search`
+// does and gives each the same ways.
 #include "web/search_index.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "web/html_text.h"
 #include "work_search/catalogued_files.h"
 #include "work_search/file_search.h"
+#include "work_search/ways.h"
 #include "work_search/words.h"
 
 namespace norvalix::web {
@@ -34,13 +36,7 @@ std::optional<std::string> write_search_index(const std::filesystem::path& data_
         const DataFileId id = data_files()[f].id;
         text += "norvalixIndex.files.push({path: \"";
         append_js_string(text, files[f].path);
-        text += "\", ways: [";
-        for (const std::string& way : files[f].menu_paths) {
-            text += '"';
-            append_js_string(text, way);
-            text += "\", ";
-        }
-        text += "], pages: [";
+        text += "\", pages: [";
         for (std::size_t part = 0; part < links.layout(id).parts(); ++part) {
             text += '"';
             append_js_string(text, SiteLinks::page(id, part));
@@ -49,26 +45,54 @@ std::optional<std::string> write_search_index(const std::filesystem::path& data_
         text += "]});\n";
     }
     std::optional<std::string> failure;
+    const auto spill = [&] {
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && !failure) {
+            failure = path.string() + ": " + std::strerror(errno);
+        }
+        text.clear();
+    };
     const work_search::Words no_words({});
+    std::vector<work_search::FileWays::Way> ways;
+    // Lines of a reference list wait for the ways to them, looked up for many at once.
+    std::vector<std::pair<std::uint64_t, std::string>> held;
+    std::vector<std::uint64_t> held_numbers;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const FileLayout& layout = links.layout(data_files()[f].id);
         if (layout.error) continue;  // reported with the file's page
-        work_search::search_file(data_dir, files[f], no_words, [&](const work_search::Found& found) {
+        work_search::FileWays file_ways(data_dir, files[f]);
+        const auto add = [&](const work_search::Found& found) {
             text += "norvalixIndex.lines.push([" + std::to_string(f) + ", " +
                     std::to_string(found.line) + ", " +
                     std::to_string(layout.part_of_line(found.line)) + ", \"";
             append_js_string(text, utf8_of(found.text));
-            text += "\", \"";
-            append_js_string(text, utf8_of(found.place));
-            text += "\"]);\n";
-            if (text.size() >= (std::size_t{1} << 16)) {
-                if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && !failure) {
-                    failure = path.string() + ": " + std::strerror(errno);
-                }
-                text.clear();
+            text += "\", [";
+            file_ways.ways_to(found, true, ways);
+            const std::string place = utf8_of(found.place);
+            for (const work_search::FileWays::Way& way : ways) {
+                std::string shown = way.text;
+                if (way.place && !place.empty()) shown += (way.text.empty() ? "" : " > ") + place;
+                text += '"';
+                append_js_string(text, shown);
+                text += "\", ";
             }
+            text += "]]);\n";
+            if (text.size() >= (std::size_t{1} << 16)) spill();
             return !failure;  // a failed write ends the search
+        };
+        const auto add_held = [&] {
+            held_numbers.clear();
+            for (const auto& line : held) held_numbers.push_back(line.first);
+            file_ways.resolve(held_numbers);
+            for (const auto& [number, line] : held) add(work_search::Found{number, line, {}, {}, {}});
+            held.clear();
+            return !failure;
+        };
+        work_search::search_file(data_dir, files[f], no_words, [&](const work_search::Found& found) {
+            if (!file_ways.refers_back()) return add(found);
+            held.emplace_back(found.line, std::string(found.text));
+            return held.size() < 1024 || add_held();
         });
+        if (!held.empty()) add_held();
     }
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && !failure) {
         failure = path.string() + ": " + std::strerror(errno);
