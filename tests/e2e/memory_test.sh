@@ -69,9 +69,6 @@ while [ "$kb" -le 9000 ] && [ "$reached" = 0 ]; do
             127) ;;
             1) case $screen in
                    *"norvalix: Out of memory"*) ended=$((ended + 1)) ;;
-                   # curses gives up by itself where its picture of the terminal finds no
-                   # memory; the terminal is given back all the same
-                   *"norvalix: the terminal library ended the run"*) ended=$((ended + 1)) ;;
                    *) e2e_fail "under $kb KB: status 1 without \"Out of memory\": $screen" ;;
                esac ;;
             2) case $screen in
