@@ -140,7 +140,7 @@ protected:
         backend.clear_schedule();
         backend.on_wait([&](HeadlessBackend& b) {
             if (!b.waiting_for_key() || b.keys_pending()) return;
-            const auto screen = screen_text(b.presented().back());
+            const auto screen = screen_text();  // as it stands at the prompt
             if (screen[24].starts_with("ENTER (0) to return, or")) return b.type("\r");
             if (screen[24] == "ENTER (0) to return:") return b.type("0\r");
             while (step < steps.size()) {

@@ -72,7 +72,7 @@ protected:
         entered.clear();
         backend.on_wait([&](HeadlessBackend& b) {
             if (!b.waiting_for_key() || b.keys_pending()) return;
-            b.type(answer(screen_text(b.presented().back())));
+            b.type(answer(screen_text()));  // the screen as it stands
         });
         RunEnd end;
         try {
