@@ -52,7 +52,7 @@ private:
 };
 
 int cannot_write(int errno_value) {
-    std::fprintf(stderr, "norvalix: cannot write the report: %s\n", std::strerror(errno_value));
+    std::fprintf(stderr, "norvalix: cannot write standard output: %s\n", std::strerror(errno_value));
     return exit_status::failed;
 }
 

@@ -25,7 +25,7 @@ trap 'rm -rf "$scratch"' EXIT
 expect_write_failure() {  # expect_write_failure WHAT STATUS STDERR_FILE REASON
     local what=$1 status=$2 err=$3 reason=$4
     [ "$status" -eq 1 ] || fail "$what: status $status, not 1: $(cat "$err")"
-    grep -qx "norvalix: cannot write the report: $reason" "$err" ||
+    grep -qx "norvalix: cannot write standard output: $reason" "$err" ||
         fail "$what: standard error says: $(cat "$err")"
     pass "$what: \"$reason\", status 1"
 }
