@@ -28,6 +28,8 @@ pre { margin: 0; font: inherit; white-space: pre-wrap; overflow-wrap: anywhere; 
 .screen { margin: 0.75rem 0; max-width: 80ch; }
 .title { margin: 0; }
 .rule { overflow: hidden; white-space: nowrap; line-height: 1.1; color: #a8a8a8; }
+.rule.double::before { content: "\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550\2550"; }
+.rule.single::before { content: "\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500\2500"; }
 .gap { height: 1.35em; }
 .row { margin: 0; white-space: pre-wrap; }
 .items { list-style: none; margin: 0; padding: 0; }
@@ -126,7 +128,7 @@ std::string_view script() {
         link.href = file.pages[line[2]] + "#line-" + line[1];
         link.textContent = file.path + ":" + line[1] + ": " + line[3];
         item.appendChild(link);
-        line[4].forEach(function (way) { item.appendChild(document.createTextNode("\n    " + way)); });
+        index.ways[line[4]].forEach(function (way) { item.appendChild(document.createTextNode("\n    " + way)); });
         list.appendChild(item);
         found++;
       });

@@ -47,11 +47,11 @@ bool is_rule(std::string_view row, unsigned char glyph) {
     return true;
 }
 
+// A rule of the screen: its 80 glyphs are drawn by the stylesheet, once for the whole site,
+// and it is hidden from screen readers.
 std::string rule_markup(unsigned char glyph) {
-    std::string out = glyph == double_rule_byte ? "<div class=\"rule double\" aria-hidden=\"true\">"
-                                                : "<div class=\"rule single\" aria-hidden=\"true\">";
-    for (int i = 0; i < 80; ++i) append_cp437(out, std::string_view(reinterpret_cast<const char*>(&glyph), 1));
-    return out + "</div>";
+    return glyph == double_rule_byte ? "<div class=\"rule double\" aria-hidden=\"true\"></div>"
+                                     : "<div class=\"rule single\" aria-hidden=\"true\"></div>";
 }
 
 // Code page 437 text with every ID number that the work has an entry (or a family file) for

@@ -140,18 +140,24 @@ describe("the site in Chromium", () => {
     }
   });
 
-  test("two words searched give exactly the lines of --search", async () => {
-    const expected = execFileSync(process.env.NORVALIX,
-      ["--search", "black", "cutworm", "--data-dir", process.env.NORVALIX_DATA],
-      { encoding: "utf8", env: { ...process.env, LC_ALL: "C.UTF-8" } });
+  test("words searched give exactly the lines of --search", async () => {
+    // Two words in any case; lines of entries, sections and a reference list; a capital
+    // with an accent.
+    const queries = ["Black CUTWORM", "thistle weevil", "Canfield Salina", "SCHIFFERMÜLLER"];
     for (const [how, base] of bases()) {
       const { context, page } = await newPage();
       await page.goto(base + "search.html");
-      await page.getByLabel("Words").fill("Black CUTWORM");
-      await page.getByRole("button", { name: "Search" }).click();
-      const results = await page.locator("#results > li").evaluateAll((items) =>
-        items.map((item) => item.textContent + "\n").join(""));
-      assert.equal(results, expected, how);
+      for (const query of queries) {
+        const expected = execFileSync(process.env.NORVALIX,
+          ["--search", ...query.split(" "), "--data-dir", process.env.NORVALIX_DATA],
+          { encoding: "utf8", env: { ...process.env, LC_ALL: "C.UTF-8" } });
+        assert.notEqual(expected, "", query);
+        await page.getByLabel("Words").fill(query);
+        await page.getByRole("button", { name: "Search" }).click();
+        const results = await page.locator("#results > li").evaluateAll((items) =>
+          items.map((item) => item.textContent + "\n").join(""));
+        assert.equal(results, expected, `${how}: ${query}`);
+      }
       // Each line is a link to its anchor, which the page it names has.
       const first = page.locator("#results > li > a").first();
       const [, file, line] = (await first.textContent()).match(/^([^:]+):(\d+):/);
