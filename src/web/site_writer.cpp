@@ -379,8 +379,20 @@ private:
 
     class FilePages final : public PartSplitter {
     public:
-        FilePages(Site& site, const FileFacts& file) : site_(site), file_(file) {
+        FilePages(Site& site, const FileFacts& file, std::string_view shown_title)
+            : site_(site), file_(file) {
             parts_ = site.links_.layout(file.id).parts();
+            // A file shown whole under its title row has that row for its page's heading.
+            switch (file.format) {
+            case Format::entry_file:
+            case Format::list_file:
+            case Format::family_list:
+            case Format::section_list: titled_ = true; break;
+            case Format::untitled_list:
+            case Format::supplier_list:
+            case Format::reference_list: titled_ = !shown_title.empty(); break;
+            default: titled_ = false;
+            }
             anchored_.assign(site.links_.layout(file.id).keys.size(), false);
             open_part();
         }
@@ -403,9 +415,14 @@ private:
                 anchored_[static_cast<std::size_t>(anchor.key)] = true;
                 id = attribute("id", anchor_name(anchor));
             }
+            if (title.empty()) write_heading();
             page_->open(id.empty() ? "div" : "section", " class=\"screen\"" + id);
             if (!title.empty()) {
                 const char* tag = heading ? "h2" : "p";
+                if (!heading_written_) {
+                    tag = "h1";
+                    heading_written_ = true;
+                }
                 std::string attributes = " class=\"title\"";
                 if (title_line != 0 && !continued) {
                     attributes += attribute("id", "line-" + std::to_string(title_line));
@@ -458,13 +475,22 @@ private:
             std::string title = file_label(file_);
             if (parts_ > 1) title += ", part " + std::to_string(part_ + 1) + " of " + std::to_string(parts_);
             page_.emplace(site_.place(name), PageFrame{title, root_, false, false, {}});
-            page_->element("h1", "", title);
+            label_ = title;
+            heading_written_ = false;
+            if (!titled_ || part_ > 0) write_heading();
             page_->element("p", " class=\"path\"", slashed(file_.data_path));
             site_.write_ways(*page_, file_, root_);
             write_parts_nav();
         }
+        // The page's heading, where no title row of the file is it.
+        void write_heading() {
+            if (heading_written_) return;
+            page_->element("h1", "", label_);
+            heading_written_ = true;
+        }
         void close_part() {
             if (!page_) return;
+            write_heading();
             write_parts_nav();
             site_.done(*page_);
             page_.reset();
@@ -497,6 +523,9 @@ private:
         std::string root_;
         std::optional<Page> page_;
         std::vector<bool> anchored_;
+        bool titled_ = false;
+        bool heading_written_ = false;
+        std::string label_;
     };
 
     void write_ways(Page& page, const FileFacts& file, const std::string& root) {
@@ -518,15 +547,15 @@ private:
 
     void write_file(const FileFacts& file) {
         const auto title = shown_titles_.find(file.id);
-        FilePages pages(*this, file);
+        const std::string_view shown =
+            title == shown_titles_.end() ? std::string_view() : std::string_view(title->second);
+        FilePages pages(*this, file, shown);
         const auto& error = links_.layout(file.id).error;
         if (error) {
             pages.begin({}, 0, "This file could not be read.", false);
             pages.end();
         } else {
-            tell_blocks(data_dir_, file, title == shown_titles_.end() ? std::string_view()
-                                                                      : std::string_view(title->second),
-                        pages);
+            tell_blocks(data_dir_, file, shown, pages);
         }
         pages.finish();
     }

@@ -39,6 +39,17 @@ test("html-validate finds no error on any page", async () => {
   assert.deepEqual(problems.slice(0, 20), []);
 });
 
+test("every page names its language and has one h1, a main landmark and a skip link to it", async () => {
+  const wrong = [];
+  for (const name of pages) {
+    const text = await readFile(path.join(site, name), "utf8");
+    const h1 = (text.match(/<h1[\s>]/g) ?? []).length;
+    if (!/<html lang="en">/.test(text) || h1 !== 1 || !/<main id="main">/.test(text) ||
+        !/<a class="skip" href="#main">/.test(text)) wrong.push(`${name}: ${h1} h1`);
+  }
+  assert.deepEqual(wrong, []);
+});
+
 test("every page is reachable from index.html and every link and anchor resolves", async () => {
   const ids = new Map();
   const links = new Map();
