@@ -222,7 +222,8 @@ TEST_F(WorkSearchTest, TheBlockSearchFindsWhatLineByLineReadingFinds) {
     const std::vector<std::vector<std::string>> queries = {
         {"cutworm"}, {"synonyms"}, {"foods", "as"}, {"controlling"}, {"worm", "cut"},
         {"Cutworm number 1"}, {"57.41.0"}, {"cutworm", "number", "2"}, {"cutworm with"},
-        {"cutworm", "aaaa"}, {"kept: cutworm"}, {"wasps", "lacewings"}};
+        {"cutworm", "aaaa"}, {"kept: cutworm"}, {"wasps", "lacewings"},
+        {"cutworm\r\n  plain"}, {"\n  cut"}};  // across a line end: in no line
     // Everything held: the reference for the searches that hold a line's first characters only.
     const SearchOptions held{1 << 16, false, std::size_t{1} << 30};
     for (const Case& c : files) {

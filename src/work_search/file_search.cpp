@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "console/console.h"
@@ -103,7 +104,7 @@ public:
     int fd() const { return fd_; }
     int error() const { return error_; }
     bool at_end() const { return end_; }
-    std::string_view bytes() const { return {buffer_.data() + used_, filled_ - used_}; }
+    std::string_view bytes() const { return {buffer_.get() + used_, filled_ - used_}; }
     /// The file offset of the first byte of `bytes`.
     std::uint64_t offset() const { return offset_; }
     void use(std::size_t count) {
@@ -115,12 +116,18 @@ public:
     bool read_more() {
         if (end_ || fd_ < 0) return false;
         const std::size_t left = filled_ - used_;
-        if (used_ > 0 && left > 0) std::memmove(buffer_.data(), buffer_.data() + used_, left);
+        if (used_ > 0 && left > 0) std::memmove(buffer_.get(), buffer_.get() + used_, left);
         used_ = 0;
         filled_ = left;
-        if (buffer_.size() < left + block_size_) buffer_.resize(left + block_size_);
+        if (capacity_ < left + block_size_) {
+            // Grown (to about two blocks at most), never cleared: only what is read is used.
+            auto grown = std::make_unique_for_overwrite<char[]>(left + block_size_);
+            if (left > 0) std::memcpy(grown.get(), buffer_.get(), left);
+            buffer_ = std::move(grown);
+            capacity_ = left + block_size_;
+        }
         for (;;) {
-            const ssize_t got = ::read(fd_, buffer_.data() + filled_, block_size_);
+            const ssize_t got = ::read(fd_, buffer_.get() + filled_, block_size_);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 if (got < 0) error_ = errno;
@@ -136,7 +143,8 @@ private:
     int fd_;
     int error_ = 0;
     std::size_t block_size_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::size_t filled_ = 0;
     std::uint64_t offset_ = 0;
@@ -253,8 +261,8 @@ public:
             }
         }
         const std::string_view key = words_.key();
-        key_is_all_ = words_.folded_words().size() == 1 && !key.empty() &&
-                      key.find_first_of("\r\n") == std::string_view::npos;
+        key_within_a_line_ = key.find_first_of("\r\n") == std::string_view::npos;
+        key_is_all_ = words_.folded_words().size() == 1 && !key.empty() && key_within_a_line_;
     }
 
     std::optional<std::string> run() {
@@ -315,19 +323,7 @@ private:
                matching_headings_.end();
     }
 
-    bool plain_format() const {
-        switch (file_.format) {
-        case Format::entry_file:
-        case Format::list_file:
-        case Format::family_list:
-        case Format::untitled_list:
-        case Format::supplier_list:
-        case Format::reference_list:
-            return true;
-        default:
-            return false;
-        }
-    }
+    bool plain_format() const { return shows_every_line(file_.format); }
     bool titled_plain() const {
         return file_.format == Format::entry_file || file_.format == Format::list_file ||
                file_.format == Format::family_list;
@@ -564,8 +560,11 @@ private:
 
     void search_region(std::string_view region) {
         candidates_.clear();
-        // Lines that hold the longest word, marked so (the lowest bit).
-        for (const std::size_t at : scan_.starts) candidates_.push_back(line_start(region, at) << 1 | 1);
+        // Lines that hold the longest word, marked so (the lowest bit). A line here holds no
+        // carriage return or line feed: a key with one stands across lines, in none.
+        if (key_within_a_line_) {
+            for (const std::size_t at : scan_.starts) candidates_.push_back(line_start(region, at) << 1 | 1);
+        }
         // Heading-code lines whose heading holds the words. A code is told by the line's
         // first three bytes at most: a line end there ends no code early, as codes hold no
         // carriage return or line feed.
@@ -696,6 +695,7 @@ private:
     NearestNumbered nearest_;  // line by line: the nearest numbered line before the next
 
     std::vector<std::size_t> candidates_;  // line starts, shifted, with a mark
+    bool key_within_a_line_ = true;        // the key holds no line end
     bool key_is_all_ = false;              // the key is the only word, within a line
     BlockScan scan_;
     NearestNumbered region_nearest_;
@@ -703,6 +703,20 @@ private:
 };
 
 }  // namespace
+
+bool shows_every_line(Format format) {
+    switch (format) {
+    case Format::entry_file:
+    case Format::list_file:
+    case Format::family_list:
+    case Format::untitled_list:
+    case Format::supplier_list:
+    case Format::reference_list:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::optional<std::string> search_file(const std::filesystem::path& data_dir,
                                        const FileToSearch& file, const Words& words,

@@ -53,6 +53,10 @@ struct SearchOptions {
     std::size_t head_limit = std::size_t{1} << 16;
 };
 
+/// Whether a file of the format is shown line for line, every line as stored (a titled one
+/// without its second line): no entries, sections or codes.
+bool shows_every_line(Format format);
+
 /// Searches the file at `data_dir` / `file.path`. Returns why it (or the reference list it
 /// needs) could not be read, with the path, if so; the search of the file ends there.
 std::optional<std::string> search_file(const std::filesystem::path& data_dir,

@@ -85,8 +85,8 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
     WorkSearchResult result;
     Output output{out};
     // A closed output is told before anything is searched: a file opened then could take
-    // its descriptor.
-    if (::fcntl(fileno(out), F_GETFL) < 0) output.failure = errno;
+    // its descriptor. (An output in memory has none.)
+    if (const int fd = fileno(out); fd >= 0 && ::fcntl(fd, F_GETFL) < 0) output.failure = errno;
     std::string text;
     std::vector<FileWays::Way> ways_to_line;
     std::vector<HeldLine> held;
