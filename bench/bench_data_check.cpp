@@ -37,9 +37,12 @@ protected:
 };
 
 void BM_CheckLargeEntryFile(benchmark::State& state) {
-    const fs::path root = fs::temp_directory_path() / "norvalix-bench-check";
-    fs::remove_all(root);
-    fs::create_directories(root);
+    std::string pattern = (fs::temp_directory_path() / "norvalix-bench-check-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("cannot make a temporary directory");
+        return;
+    }
+    const fs::path root = pattern;
     fs::copy(fs::path(norvalix::bench::shipped_data_directory()) / "qavlin", root / "qavlin",
              fs::copy_options::recursive);
     const long megabytes = env_number("NORVALIX_BENCH_MB", 1024);
