@@ -1,5 +1,6 @@
 // Lines of a data file, one at a time, by the reader's own line rule, read in blocks so that
-// the memory used stays flat whatever the file's size.
+// the memory used stays flat whatever the file's size: of a line longer than a page could
+// use, the first `longest_line` bytes are kept and the rest passed over.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <string_view>
 
 namespace norvalix::web {
+
+/// The bytes of a line that are kept.
+inline constexpr std::size_t longest_line = std::size_t{1} << 16;
 
 class LineReader {
 public:
@@ -27,6 +31,7 @@ public:
 
 private:
     bool fill();
+    void keep(std::string_view bytes);
 
     std::FILE* file_ = nullptr;
     std::optional<std::string> error_;
@@ -34,6 +39,8 @@ private:
     std::size_t at_ = 0;
     bool end_ = false;
     bool done_ = false;
+    bool skip_line_feed_ = false;  // a carriage return ended the last line
+    bool ends_in_line_feed_ = false;
     std::string line_;
     std::uint64_t number_ = 0;
 };
