@@ -239,5 +239,22 @@ TEST_F(ShowDisplayTest, AFileIsShownByTheInteractiveViewerWhoseReturnEndsTheRun)
     EXPECT_EQ(rows()[23], "ENTER (0) to return, or Press ENTER for more:  0");
 }
 
+TEST_F(ShowTest, AFileThatGoesMissingAsksForItsDiskAsTheScreensDo) {
+    use_own_tree();
+    write_file("qavlin\\notes\\intro", {"INTRODUCTION", "A line."});
+    const ShowTarget target = target_of({"qavlin/notes/intro"});
+    std::filesystem::remove("qavlin/notes/intro");
+    set_error_handler(nullptr);  // --show starts with no handler of start-up's installed
+    std::vector<std::string> prompt;
+    const RunEnd end = show(target, [&](const std::vector<std::string>& screen) {
+        prompt = screen;
+        return std::string();  // no answer: the run stops at the prompt
+    });
+    EXPECT_FALSE(end.ended);
+    ASSERT_FALSE(prompt.empty());
+    // The viewer cleared the screen before it opened the file: the prompt stands on row 1.
+    EXPECT_EQ(prompt[0], "Insert proper disk, and then Press ENTER to resume:");
+}
+
 }  // namespace
 }  // namespace norvalix::test

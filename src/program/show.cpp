@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "program/screen_table.h"
+#include "screens/error_handler.h"
 #include "screens/pace.h"
 #include "screens/startup.h"
 #include "screens/state.h"
@@ -25,7 +26,10 @@ ScreenId display_screen(work_search::Display display) {
 }  // namespace
 
 void run_show(const work_search::ShowTarget& target) {
-    make_shared_strings();  // the rules every screen draws, made at start-up otherwise
+    // What start-up does for every screen: the rules they draw, and the handler that asks for
+    // a disk or a printer, or ends the run with its message, when a file or device fails.
+    make_shared_strings();
+    set_error_handler(handle_error);
     current_file = target.file->data_path;
     answer = target.answer;
     choice = target.choice;
