@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "catalogue/formats.h"
 #include "catalogue/heading_codes.h"
@@ -168,8 +169,13 @@ const FileWays::Range& FileWays::toured() {
             return range;
         }
     }
+    note_failure(lines, file_.path);
     if (range.first != 0) range.end = lines.line_number() + 1;
     return range;
+}
+
+void FileWays::note_failure(const DataLines& lines, const std::string& path) {
+    if (lines.error() != 0 && !failure_) failure_ = path + ": " + std::strerror(lines.error());
 }
 
 void FileWays::resolve(std::span<const std::uint64_t> numbers) {
@@ -198,6 +204,7 @@ void FileWays::resolve_in(const FileFacts& entries, std::span<const std::uint64_
             resolver.header = header_text(*line, entries.format);
             header_line = lines.line_number();
             list.emplace(data_dir_ / file_.path);
+            note_failure(*list, file_.path);
             continue;
         }
         // The line after the header is not shown, nor what stands before the first entry.
@@ -218,6 +225,8 @@ void FileWays::resolve_in(const FileFacts& entries, std::span<const std::uint64_
         // Past the end of the list the display stops with an error: nothing more is shown.
         if (!resolved) in_entry = false;
     }
+    note_failure(lines, slashed(entries.data_path));
+    if (list) note_failure(*list, file_.path);
 }
 
 }  // namespace norvalix::work_search

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "catalogue/data_files.h"
+#include "work_search/data_lines.h"
 #include "work_search/file_search.h"
 
 namespace norvalix::work_search {
@@ -41,6 +43,10 @@ public:
     /// The ways to the line `found`, into `ways` (emptied first), glyphs as UTF-8 when `utf8`.
     void ways_to(const Found& found, bool utf8, std::vector<Way>& ways);
 
+    /// Why a file that the ways are read from could not be read, with its path: the first
+    /// such failure; the ways given since may lack what that file would have told.
+    const std::optional<std::string>& failure() const { return failure_; }
+
 private:
     struct Range {
         std::uint64_t first, end;  // the line numbers [first, end) of what a tour shows; 0, 0
@@ -60,6 +66,7 @@ private:
     void add_reference_ways(std::vector<Way>& ways, const Found& found, bool utf8) const;
     const Range& toured();
     void resolve_in(const FileFacts& entries, std::span<const std::uint64_t> numbers);
+    void note_failure(const DataLines& lines, const std::string& path);
 
     const std::filesystem::path& data_dir_;
     const FileToSearch& file_;
@@ -67,6 +74,7 @@ private:
     std::vector<const FileFacts*> entry_files_;
     std::optional<Range> toured_;
     std::map<std::uint64_t, std::vector<Resolver>> resolvers_;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace norvalix::work_search

@@ -68,8 +68,11 @@ struct HeldLine {
 // search ends, and a long line held is read again from here.
 struct HeldFile {
     int fd = -1;
+    int open_errno = 0;
     explicit HeldFile(const std::filesystem::path& path)
-        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        if (fd < 0) open_errno = errno;
+    }
     ~HeldFile() {
         if (fd >= 0) ::close(fd);
     }
@@ -127,7 +130,7 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
             held.clear();
             return written;
         };
-        const auto error = search_file(data_dir, file, words, [&](const Found& found) {
+        auto error = search_file(data_dir, file, words, [&](const Found& found) {
             ++result.found;
             if (!ways.refers_back()) return print(found);
             MoreBytes more = found.text_more;
@@ -137,6 +140,12 @@ WorkSearchResult search_work(const std::filesystem::path& data_dir,
         });
         if (!held.empty()) print_held();
         output.put(text);
+        // A file the ways are read from that could not be read leaves ways untold: said as a
+        // file that could not be read.
+        if (!error && ways.failure()) error = ways.failure();
+        if (!error && held_file && held_file->fd < 0) {
+            error = file.path + ": " + std::strerror(held_file->open_errno);
+        }
         if (error) {
             ++result.unreadable;
             output.flush();

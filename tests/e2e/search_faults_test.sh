@@ -66,6 +66,18 @@ grep -qx 'norvalix: qavlin/bctrade/[a-z0-9]*\.lst: Too many open files' <<<"$err
     fail "four descriptors: the reference list is not named with the reason: '$err'"
 pass "four descriptors: '$err', status 2"
 
+# Five: the files searched open, but the lists that the ways to their lines are read from
+# cannot all be: the ways left untold are said as files that could not be read.
+bash -c 'for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
+         ulimit -n 5 && exec "$@"' - "$BIN" --data-dir "$DATA" --search cutworm \
+    </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err"
+status=$?
+err=$(cat "$SCRATCH/err")
+[ "$status" = 2 ] || fail "five descriptors: status $status, expected 2 ($err)"
+grep -q '^norvalix: qavlin/bctrade/bcorgs\.lst: Too many open files$' <<<"$err" ||
+    fail "five descriptors: the list the ways are read from is not named: '$err'"
+pass "five descriptors: the ways' own list is named, status 2"
+
 # --- long lines, NUL runs, bounded memory ---------------------------------------------------
 
 tree=$SCRATCH/tree
