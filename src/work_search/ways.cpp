@@ -2,6 +2,7 @@
 #include "work_search/ways.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -175,7 +176,10 @@ const FileWays::Range& FileWays::toured() {
 }
 
 void FileWays::note_failure(const DataLines& lines, const std::string& path) {
-    if (lines.error() != 0 && !failure_) failure_ = path + ": " + std::strerror(lines.error());
+    // A file that is not there gives no ways: the search says so when it comes to that file
+    // itself. Any other failure (no descriptor left, no right to read it) leaves ways untold.
+    if (lines.error() == 0 || lines.error() == ENOENT || failure_) return;
+    failure_ = path + ": " + std::strerror(lines.error());
 }
 
 void FileWays::resolve(std::span<const std::uint64_t> numbers) {

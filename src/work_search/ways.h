@@ -44,7 +44,8 @@ public:
     void ways_to(const Found& found, bool utf8, std::vector<Way>& ways);
 
     /// Why a file that the ways are read from could not be read, with its path: the first
-    /// such failure; the ways given since may lack what that file would have told.
+    /// such failure; the ways given since may lack what that file would have told. A file
+    /// that is missing is none: the search of the whole work reports it where it searches it.
     const std::optional<std::string>& failure() const { return failure_; }
 
 private:
