@@ -54,13 +54,20 @@ pass "a reader gone with SIGPIPE at its default: status 141"
 
 # --- descriptors ----------------------------------------------------------------------------
 
-# The limit is set after the redirections, in the shell that then becomes the program, with
-# every descriptor it inherited beyond the standard three closed.
-bash -c 'for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
-         ulimit -n 4 && exec "$@"' - "$BIN" --data-dir "$DATA" --search wasps \
-    </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err"
-status=$?
-err=$(cat "$SCRATCH/err")
+# search_with_descriptors N WORDS...: the search with at most N descriptors; sets status and
+# err. The limit is set after the redirections, in the shell that then becomes the program,
+# with every descriptor it inherited beyond the standard three closed.
+search_with_descriptors() {
+    local limit=$1
+    shift
+    bash -c 'for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
+             limit=$1; shift; ulimit -n "$limit" && exec "$@"' - "$limit" \
+        "$BIN" --data-dir "$DATA" --search "$@" </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err"
+    status=$?
+    err=$(cat "$SCRATCH/err")
+}
+
+search_with_descriptors 4 wasps
 [ "$status" = 2 ] || fail "four descriptors: status $status, expected 2 ($err)"
 grep -qx 'norvalix: qavlin/bctrade/[a-z0-9]*\.lst: Too many open files' <<<"$err" ||
     fail "four descriptors: the reference list is not named with the reason: '$err'"
@@ -68,11 +75,7 @@ pass "four descriptors: '$err', status 2"
 
 # Five: the files searched open, but the lists that the ways to their lines are read from
 # cannot all be: the ways left untold are said as files that could not be read.
-bash -c 'for fd in $(ls /proc/$$/fd); do [ "$fd" -gt 2 ] && eval "exec $fd>&-"; done
-         ulimit -n 5 && exec "$@"' - "$BIN" --data-dir "$DATA" --search cutworm \
-    </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err"
-status=$?
-err=$(cat "$SCRATCH/err")
+search_with_descriptors 5 cutworm
 [ "$status" = 2 ] || fail "five descriptors: status $status, expected 2 ($err)"
 grep -q '^norvalix: qavlin/bctrade/bcorgs\.lst: Too many open files$' <<<"$err" ||
     fail "five descriptors: the list the ways are read from is not named: '$err'"

@@ -231,13 +231,13 @@ bool LinesBackend::type_next_line(std::vector<InputEvent>& out) {
     return true;
 }
 
-void LinesBackend::take_signals(std::vector<InputEvent>& out) {
+void LinesBackend::end_if_output_closed(std::vector<InputEvent>& out) {
     if (output_closed_) out.push_back(InputEvent{InputEvent::Kind::terminate, SIGPIPE});
 }
 
 void LinesBackend::collect_input(int timeout_ms, bool for_key, std::vector<InputEvent>& out) {
     if (shut_down_) return;
-    take_signals(out);
+    end_if_output_closed(out);
     if (!out.empty()) return;
     // A wait of no time (a key flush) is no wait a reader meets: nothing is written there.
     if (for_key || timeout_ms > 0) {
@@ -252,11 +252,11 @@ void LinesBackend::collect_input(int timeout_ms, bool for_key, std::vector<Input
     }
     if (type_next_line(out)) return;
     if (read_more(timeout_ms)) type_next_line(out);
-    take_signals(out);
+    end_if_output_closed(out);
 }
 
 void LinesBackend::glance_input(std::vector<InputEvent>& out) {
-    if (!shut_down_) take_signals(out);
+    if (!shut_down_) end_if_output_closed(out);
 }
 
 std::int64_t LinesBackend::hundredths_since_midnight() {

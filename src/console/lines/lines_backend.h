@@ -64,7 +64,7 @@ private:
     void wait_for_wake(int timeout_ms);
     bool read_more(int timeout_ms);
     bool type_next_line(std::vector<InputEvent>& out);
-    void take_signals(std::vector<InputEvent>& out);
+    void end_if_output_closed(std::vector<InputEvent>& out);
 
     LinesSettings settings_;
     lines::LinePresenter presenter_;
